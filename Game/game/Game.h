@@ -1,0 +1,78 @@
+#ifndef KAVREL_GAME_GAME_H
+#define KAVREL_GAME_GAME_H
+
+/*
+  Game is the program's spine: the singleton that brings every subsystem up
+  in a fixed order (init), runs the state loop until the player quits (run)
+  and takes everything down again in a fixed order (shutdown). One pass of
+  the loop handles the current state once and then lets the sound manager
+  refill the music stream; a pass of the play state draws exactly one frame.
+  There is no frame cap and no global frame time: whatever moves or waits
+  measures its own time with a Timer.
+*/
+
+#include "core/Object.h"
+#include "core/Timer.h"
+
+#include <SDL.h>
+#include <SDL_console/SDL_console.h>
+
+#include <string>
+
+class Game : public Object {
+public:
+    enum State {
+        NONE = 0,
+        INTRO = 1,
+        MENU = 2,
+        LOAD_LEVEL = 3,
+        PLAY = 4,
+        OUTRO = 6,
+        QUIT = 7,
+    };
+
+    // The game, created on the first call.
+    static Game* getInstance();
+
+    // Start-up: video and GL defaults, the event pump and input, the console
+    // and Lua, then the game's own resources. Leaves the state INTRO. A video
+    // failure ends the process with exit code 1.
+    void init();
+    // Creates the Lua state with its libraries and the game's functions;
+    // does nothing when it has run before.
+    static void initLua();
+    // The state loop; returns once the state is QUIT.
+    void run(const std::string& levelFile);
+    // Takes every subsystem down and deletes the game.
+    void shutdown();
+
+    void setState(int newState) { state = newState; }
+    int getState() const { return state; }
+
+    // One pass of the loop's work for the current state, without the music
+    // refill that follows it in run.
+    void handleState(const std::string& levelFile);
+    // One menu frame: input, the menu page, the buffer swap.
+    void menuFrame();
+    // One frame of play, from the buffer clear to the buffer swap.
+    void playFrame();
+
+private:
+    Game();
+    ~Game() override;
+
+    void toggleConsoleOnKeyCombination();
+
+    static Game* instance;
+
+    int state = NONE;
+    Timer levelTimer;
+    float lightPosition[3] = {0.0f, 0.0f, 0.0f};
+    bool endingStarted = false;
+};
+
+// The console's execute callback: runs the typed line as a Lua chunk. The
+// chunk's status is not examined; a failing chunk reports on standard error.
+void runConsoleCommand(ConsoleInformation* console, char* line);
+
+#endif

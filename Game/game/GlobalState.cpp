@@ -1,0 +1,4 @@
+#include "game/GlobalState.h"
+
+lua_State* luaState = nullptr;
+ConsoleInformation* console = nullptr;
