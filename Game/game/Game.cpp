@@ -7,6 +7,7 @@
 #include "platform/SDL_InputManager.h"
 #include "platform/SDL_VideoWrapper.h"
 #include "script/LuaCompat.h"
+#include "sound/SoundManager.h"
 
 #include <GL/gl.h>
 
@@ -87,8 +88,18 @@ void Game::init()
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
 
+    SoundManager* sound = SoundManager::getInstance();
+    menuMusic = sound->loadMusic("yorn spy vs. banjo spy.ogg");
+
     glLoadIdentity();
     state = INTRO;
+
+    relaxedMusic = sound->loadMusic("yorn relaxed loop.ogg");
+    berserkMusic = sound->loadMusic("yorn berserk loop.ogg");
+    themeMusic = sound->loadMusic("yorn theme.ogg");
+    sound->loadSound("ambience.wav");
+
+    endingSoundSource = 0;
 }
 
 void Game::initLua()
@@ -106,8 +117,11 @@ void Game::run(const std::string& levelFile)
 {
     SDL_InputManager::getInstance();
     SDL_Events::getInstance();
-    while (state != QUIT)
+    SoundManager* sound = SoundManager::getInstance();
+    while (state != QUIT) {
         handleState(levelFile);
+        sound->updateMusic();
+    }
 }
 
 void Game::handleState(const std::string&)
@@ -170,6 +184,7 @@ void Game::toggleConsoleOnKeyCombination()
 
 void Game::shutdown()
 {
+    SoundManager::destroyInstance();
     SDL_InputManager::destroyInstance();
     SDL_Events::destroyInstance();
     SDL_VideoWrapper::destroyInstance();

@@ -49,6 +49,10 @@ public:
     void setState(int newState) { state = newState; }
     int getState() const { return state; }
 
+    // The level's two streamed tracks, between which the scripts switch.
+    unsigned int getRelaxedMusic() const { return relaxedMusic; }
+    unsigned int getBerserkMusic() const { return berserkMusic; }
+
     // One pass of the loop's work for the current state, without the music
     // refill that follows it in run.
     void handleState(const std::string& levelFile);
@@ -66,9 +70,16 @@ private:
     static Game* instance;
 
     int state = NONE;
+    // Music ids of the sound manager; 0 for a track that did not load.
+    unsigned int relaxedMusic = 0;
+    unsigned int berserkMusic = 0;
+    unsigned int themeMusic = 0;
+    unsigned int menuMusic = 0;
     Timer levelTimer;
     float lightPosition[3] = {0.0f, 0.0f, 0.0f};
     bool endingStarted = false;
+    // The source of the last ending sound played; 0 for none.
+    unsigned int endingSoundSource = 0;
 };
 
 // The console's execute callback: runs the typed line as a Lua chunk. The

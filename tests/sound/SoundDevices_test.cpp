@@ -1,0 +1,333 @@
+// The sound that comes out, and machines whose audio differs: no device at
+// all, or fewer sources than the pool needs. OpenAL Soft reads its
+// configuration once per process, when the first device opens, so every
+// configuration needs a process of its own; CTest runs each case alone. Run
+// by hand, the cases of the first configuration used run and the others skip.
+#include "SoundTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Outlives every test of the process: the configuration and the wave
+// writer's output.
+const TestTree& processFolder()
+{
+    static const TestTree folder;
+    return folder;
+}
+
+const std::string WAVE_FILE = processFolder().path("output.wav");
+
+// Points OpenAL Soft at the configuration; false when this process opened
+// its devices with another one already.
+bool useAudioConfig(const std::string& config)
+{
+    static std::string chosen;
+    if (chosen.empty()) {
+        chosen = config;
+        setenv("ALSOFT_CONF", processFolder().write("alsoft.conf", config).c_str(), 1);
+        // The variable would take precedence over the configured drivers.
+        unsetenv("ALSOFT_DRIVERS");
+    }
+    return chosen == config;
+}
+
+class ConfiguredAudioTest : public SoundTest {
+protected:
+    explicit ConfiguredAudioTest(std::string config) : config(std::move(config)) {}
+
+    void SetUp() override
+    {
+        if (!useAudioConfig(config))
+            GTEST_SKIP() << "needs a process of its own, as CTest runs it";
+    }
+
+private:
+    std::string config;
+};
+
+// ---- what the wave writer wrote ----
+
+// OpenAL Soft's wave writer mixes in real time into 44.1 kHz stereo floats;
+// the file's lengths are written when the device closes.
+const std::string WAVE_CONFIG = "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+                                "sample-type = float32\n[wave]\nfile = " + WAVE_FILE + "\n";
+
+// Quieter than this (-60 dB of full scale) counts as silence.
+constexpr float SILENCE = 1e-3f;
+
+constexpr double TWO_PI = 6.283185307179586;
+
+// The left channel of a capture; every sound played here is centred.
+struct Capture {
+    double rate = 0.0;
+    std::vector<float> left;
+
+    double seconds() const { return static_cast<double>(left.size()) / rate; }
+    std::size_t at(double second) const
+    {
+        return std::min(left.size(), static_cast<std::size_t>(std::max(0.0, second) * rate));
+    }
+};
+
+template <typename T>
+T readLittleEndian(const std::string& bytes, std::size_t offset)
+{
+    T value{};
+    if (offset + sizeof value <= bytes.size())
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+Capture readCapture(const std::string& path)
+{
+    const std::string bytes = readFile(path);
+    Capture capture;
+    EXPECT_EQ(bytes.compare(0, 4, "RIFF"), 0);
+    EXPECT_EQ(bytes.compare(8, 4, "WAVE"), 0);
+    std::uint16_t channels = 0;
+    std::uint16_t bits = 0;
+    for (std::size_t chunk = 12; chunk + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(chunk, 4);
+        const std::size_t size = readLittleEndian<std::uint32_t>(bytes, chunk + 4);
+        const std::size_t body = chunk + 8;
+        if (id == "fmt ") {
+            channels = readLittleEndian<std::uint16_t>(bytes, body + 2);
+            capture.rate = readLittleEndian<std::uint32_t>(bytes, body + 4);
+            bits = readLittleEndian<std::uint16_t>(bytes, body + 14);
+        } else if (id == "data") {
+            EXPECT_EQ(channels, 2);
+            EXPECT_EQ(bits, 32);
+            const std::size_t frames = std::min(size, bytes.size() - body) / (2 * sizeof(float));
+            capture.left.resize(frames);
+            for (std::size_t i = 0; i < frames; ++i)
+                capture.left[i] = readLittleEndian<float>(bytes, body + i * 2 * sizeof(float));
+            return capture;
+        }
+        chunk = body + size;
+    }
+    ADD_FAILURE() << "no audio in " << path;
+    return capture;
+}
+
+// From the first to the last sample louder than silence, in seconds.
+struct Span {
+    double begin = 0.0;
+    double end = 0.0;
+};
+
+Span soundingSpan(const Capture& capture)
+{
+    const auto loud = [](float s) { return std::fabs(s) > SILENCE; };
+    const auto first = std::find_if(capture.left.begin(), capture.left.end(), loud);
+    const auto last = std::find_if(capture.left.rbegin(), capture.left.rend(), loud);
+    EXPECT_NE(first, capture.left.end()) << "nothing was heard";
+    return {static_cast<double>(first - capture.left.begin()) / capture.rate,
+            static_cast<double>(capture.left.rend() - last) / capture.rate};
+}
+
+double rms(const Capture& capture, double from, double to)
+{
+    double sum = 0.0;
+    const std::size_t begin = capture.at(from), end = capture.at(to);
+    for (std::size_t i = begin; i < end; ++i)
+        sum += double(capture.left[i]) * capture.left[i];
+    return end > begin ? std::sqrt(sum / static_cast<double>(end - begin)) : 0.0;
+}
+
+// From the upward zero crossings between the two times, placed between
+// samples by linear interpolation.
+double frequency(const Capture& capture, double from, double to)
+{
+    double firstCrossing = -1.0, lastCrossing = -1.0;
+    int crossings = 0;
+    for (std::size_t i = capture.at(from) + 1; i < capture.at(to); ++i) {
+        const float before = capture.left[i - 1], after = capture.left[i];
+        if (before < 0.0f && after >= 0.0f) {
+            const double crossing = static_cast<double>(i - 1) + before / (before - after);
+            if (crossings++ == 0)
+                firstCrossing = crossing;
+            lastCrossing = crossing;
+        }
+    }
+    return crossings > 1 ? (crossings - 1) * capture.rate / (lastCrossing - firstCrossing) : 0.0;
+}
+
+// The share of the power between the two times that lies at the frequency:
+// 1 for a pure tone of that frequency, near 0 when it is absent.
+double toneShare(const Capture& capture, double from, double to, double hz)
+{
+    std::complex<double> sum;
+    double power = 0.0;
+    const std::size_t begin = capture.at(from), end = capture.at(to);
+    for (std::size_t i = begin; i < end; ++i) {
+        const double phase = TWO_PI * hz * static_cast<double>(i) / capture.rate;
+        sum += double(capture.left[i]) * std::polar(1.0, -phase);
+        power += double(capture.left[i]) * capture.left[i];
+    }
+    const double n = static_cast<double>(end - begin);
+    return power > 0.0 ? 2.0 * std::norm(sum) / (n * power) : 0.0;
+}
+
+class WaveOutputTest : public ConfiguredAudioTest {
+protected:
+    WaveOutputTest() : ConfiguredAudioTest(WAVE_CONFIG) {}
+
+    // What came out of a device opened for the call and closed after it.
+    Capture record(const std::function<void(SoundManager&)>& play)
+    {
+        play(*SoundManager::getInstance());
+        SoundManager::destroyInstance();
+        return readCapture(WAVE_FILE);
+    }
+};
+
+TEST_F(WaveOutputTest, AToneEffectSoundsOnceForItsLengthAtItsPitch)
+{
+    writeTone("tone.wav", 880.0, 0.3);
+    const Capture out = record([](SoundManager& sound) {
+        const unsigned int tone = sound.loadSound("tone.wav");
+        runGameLoop(sound, 0.2f);
+        sound.playSound(tone, 128, false, 0);
+        runGameLoop(sound, 0.7f);
+    });
+    const Span tone = soundingSpan(out);
+    EXPECT_GT(tone.begin, 0.15) << "silent until played";
+    EXPECT_NEAR(tone.end - tone.begin, 0.3, 0.01);
+    EXPECT_GT(out.seconds() - tone.end, 0.3) << "silent once it has played";
+    EXPECT_NEAR(frequency(out, tone.begin + 0.02, tone.end - 0.02), 880.0, 880.0 * 0.005);
+}
+
+TEST_F(WaveOutputTest, ALoopingTrackSoundsOnPastItsLengthAndAnotherStopsAtItsEnd)
+{
+    writeTrack("short.ogg", 440.0, 0.8, 2);
+    for (const bool loop : {true, false}) {
+        SCOPED_TRACE(loop ? "looping" : "not looping");
+        const Capture out = record([loop](SoundManager& sound) {
+            sound.playMusic(sound.loadMusic("short.ogg"), 128, loop);
+            runGameLoop(sound, 2.0f);
+        });
+        const Span track = soundingSpan(out);
+        if (loop) {
+            for (double t = track.begin; t < track.begin + 1.8; t += 0.1)
+                EXPECT_GT(rms(out, t, t + 0.1), 0.03) << "at " << t - track.begin << " s";
+            EXPECT_NEAR(frequency(out, track.begin + 1.0, track.begin + 1.4), 440.0, 440.0 * 0.01);
+        } else {
+            EXPECT_LT(track.end - track.begin, 0.81);
+            EXPECT_GT(out.seconds() - track.end, 1.0);
+        }
+    }
+}
+
+TEST_F(WaveOutputTest, ASwitchedTrackTakesOverOnceTheOtherHasPlayedOut)
+{
+    writeTrack("first.ogg", 440.0, 3.0, 2);
+    writeTrack("second.ogg", 660.0, 3.0, 1);
+    const Capture out = record([](SoundManager& sound) {
+        const unsigned int first = sound.loadMusic("first.ogg");
+        const unsigned int second = sound.loadMusic("second.ogg");
+        sound.playMusic(first, 128, false);
+        runGameLoop(sound, 0.3f);
+        sound.playMusic(second, 128, false);
+        runGameLoop(sound, 1.6f);
+    });
+    const double start = soundingSpan(out).begin;
+    // The first track's two buffers hold 0.74 s: both sound until then.
+    EXPECT_GT(toneShare(out, start + 0.35, start + 0.65, 440.0), 0.2);
+    EXPECT_GT(toneShare(out, start + 0.35, start + 0.65, 660.0), 0.2);
+    EXPECT_NEAR(frequency(out, start + 0.9, start + 1.5), 660.0, 660.0 * 0.01);
+    EXPECT_LT(toneShare(out, start + 0.9, start + 1.5, 440.0), 0.01);
+}
+
+// ---- no device ----
+
+class NoDeviceTest : public ConfiguredAudioTest {
+protected:
+    NoDeviceTest() : ConfiguredAudioTest("[general]\ndrivers = nosuchdriver\n") {}
+};
+
+TEST_F(NoDeviceTest, EveryOperationDoesNothingAndTheGameGoesOn)
+{
+    writeTone("beep.wav", 880.0, 0.2);
+    writeTrack("music.ogg", 440.0, 1.0, 2);
+    SoundManager* sound = nullptr;
+    const std::string opening = withLinesMasked(logOf([&] { sound = SoundManager::getInstance(); }));
+    EXPECT_EQ(opening.rfind(soundManagerLine("<ERROR>", "Could not open the sound device ("), 0), 0u) << opening;
+
+    const float vector[3] = {1.0f, 2.0f, 3.0f};
+    EXPECT_EQ(logOf([&] {
+                  EXPECT_EQ(sound->loadSound("beep.wav"), 0u);
+                  EXPECT_EQ(sound->playSound("beep.wav", 128, true, 0), 0u);
+                  EXPECT_EQ(sound->playSound(1u, 128, true, 0), 0u);
+                  sound->setSourceVolume(64, 1);
+                  sound->stopSound(1);
+                  sound->stopAllSounds();
+                  EXPECT_FALSE(sound->isPlaying(1));
+                  sound->setListenerPosition(vector);
+                  sound->setListenerVelocity(vector);
+                  sound->setListenerOrientation(vector, vector);
+                  EXPECT_EQ(sound->loadMusic("music.ogg"), 0u);
+                  sound->playMusic(1, 128, true);
+                  sound->updateMusic();
+                  sound->stopMusic();
+                  EXPECT_EQ(sound->getCurrentMusic(), 0u);
+                  EXPECT_EQ(sound->getMusicVolume(), 0);
+                  EXPECT_FALSE(sound->isMusicLooping());
+                  SoundManager::destroyInstance();
+              }),
+              "");
+    EXPECT_EQ(openDescriptors(soundPath("music.ogg")), 0);
+}
+
+// ---- fewer sources than the pool needs ----
+
+class SmallSourceLimitTest : public ConfiguredAudioTest {
+protected:
+    SmallSourceLimitTest() : ConfiguredAudioTest("[general]\ndrivers = null\nsources = 8\n") {}
+};
+
+TEST_F(SmallSourceLimitTest, EffectsFindNoSourceAndMusicPlaysUntilTheSourcesRunOut)
+{
+    writeTone("beep.wav", 880.0, 0.2);
+    writeTrack("music0.ogg", 440.0, 1.0, 2);
+    for (int i = 1; i <= 8; ++i)
+        std::filesystem::copy_file(soundPath("music0.ogg"), soundPath("music" + std::to_string(i) + ".ogg"));
+    SoundManager* sound = nullptr;
+    EXPECT_EQ(withLinesMasked(logOf([&] { sound = SoundManager::getInstance(); })),
+              soundManagerLine("<ERROR>", "could not gen sources\n"));
+
+    const unsigned int beep = sound->loadSound("beep.wav");
+    EXPECT_NE(beep, 0u);
+    unsigned int played = 1;
+    EXPECT_EQ(withLinesMasked(logOf([&] { played = sound->playSound(beep, 128, false, 0); })),
+              soundManagerLine("<ERROR>", "Exceeded number of sources\n"));
+    EXPECT_EQ(played, 0u);
+
+    std::vector<unsigned int> tracks;
+    for (int i = 0; i < 8; ++i)
+        tracks.push_back(sound->loadMusic("music" + std::to_string(i) + ".ogg"));
+    EXPECT_EQ(std::count(tracks.begin(), tracks.end(), 0u), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        unsigned int ninth = 1;
+        EXPECT_EQ(withLinesMasked(logOf([&] { ninth = sound->loadMusic("music8.ogg"); })),
+                  soundManagerLine("<ERROR>", "Error generating the source in SoundManager::loadMusic\n"));
+        EXPECT_EQ(ninth, 0u);
+        EXPECT_EQ(openDescriptors(soundPath("music8.ogg")), 0);
+    }
+
+    sound->playMusic(tracks.back(), 128, false);
+    EXPECT_TRUE(sound->isPlaying(tracks.back()));
+    EXPECT_EQ(logOf([] { SoundManager::destroyInstance(); }), "");
+}
+
+}  // namespace
