@@ -2,6 +2,7 @@
 
 #include "core/TimerRegistry.h"
 #include "game/GlobalState.h"
+#include "graphics/TextureManager.h"
 #include "platform/DataPath.h"
 #include "platform/SDL_Events.h"
 #include "platform/SDL_InputManager.h"
@@ -17,6 +18,13 @@ const char* const CONSOLE_FONT = "Assets\\Console\\ConsoleFont.bmp";
 constexpr int CONSOLE_LINES = 100;
 constexpr int CONSOLE_ALPHA = 200;
 const SDL_Rect CONSOLE_RECT = {0, 0, 800, 300};
+
+// Loaded at start-up so that the effects, entities and scripts find them in
+// the texture manager by name.
+const char* const PRELOADED_TEXTURES[] = {
+    "Assets/beam.png", "Assets/snow.png", "Assets/cowpart.png",
+    "Assets/meat2.png", "Assets/meat3.png", "assets/models/powerup.png",
+};
 
 constexpr int KEY_ESCAPE = SDLK_ESCAPE;
 constexpr int KEY_BACKQUOTE = SDLK_BACKQUOTE;
@@ -76,7 +84,9 @@ void Game::init()
     video->initGL();
 
     SDL_Events::getInstance();
-    SDL_InputManager::getInstance()->initJoystick();
+    SDL_InputManager* input = SDL_InputManager::getInstance();
+    TextureManager* textures = TextureManager::getInstance();
+    input->initJoystick();
 
     initConsole();
     initLua();
@@ -98,6 +108,9 @@ void Game::init()
     berserkMusic = sound->loadMusic("yorn berserk loop.ogg");
     themeMusic = sound->loadMusic("yorn theme.ogg");
     sound->loadSound("ambience.wav");
+
+    for (const char* texture : PRELOADED_TEXTURES)
+        textures->loadTexture(texture);
 
     endingSoundSource = 0;
 }
@@ -185,6 +198,7 @@ void Game::toggleConsoleOnKeyCombination()
 void Game::shutdown()
 {
     SoundManager::destroyInstance();
+    TextureManager::destroyInstance();
     SDL_InputManager::destroyInstance();
     SDL_Events::destroyInstance();
     SDL_VideoWrapper::destroyInstance();
