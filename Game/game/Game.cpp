@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "core/TimerRegistry.h"
+#include "entities/EntityManager.h"
 #include "game/GlobalState.h"
 #include "graphics/TextureManager.h"
 #include "platform/DataPath.h"
@@ -8,7 +9,10 @@
 #include "platform/SDL_InputManager.h"
 #include "platform/SDL_VideoWrapper.h"
 #include "script/LuaCompat.h"
+#include "script/lua_glue.h"
 #include "sound/SoundManager.h"
+#include "world/PathFinder.h"
+#include "world/World.h"
 
 #include <GL/gl.h>
 
@@ -83,6 +87,11 @@ void Game::init()
     video->init(800, 600, 32);
     video->initGL();
 
+    // A fresh, empty entity manager, whatever ran before.
+    EntityManager::destroyInstance();
+    EntityManager::getInstance();
+    World::getInstance();
+
     SDL_Events::getInstance();
     SDL_InputManager* input = SDL_InputManager::getInstance();
     TextureManager* textures = TextureManager::getInstance();
@@ -123,6 +132,7 @@ void Game::initLua()
     for (const LuaLibrary library : {LuaLibrary::String, LuaLibrary::Base, LuaLibrary::Io, LuaLibrary::Math,
                                      LuaLibrary::Table, LuaLibrary::Debug})
         openLuaLibrary(luaState, library);
+    registerLuaFunctions(luaState);
     luaInitialised = true;
 }
 
@@ -130,6 +140,8 @@ void Game::run(const std::string& levelFile)
 {
     SDL_InputManager::getInstance();
     SDL_Events::getInstance();
+    EntityManager::getInstance();
+    World::getInstance();
     SoundManager* sound = SoundManager::getInstance();
     while (state != QUIT) {
         handleState(levelFile);
@@ -175,6 +187,8 @@ void Game::playFrame()
         state = MENU;
     toggleConsoleOnKeyCombination();
 
+    EntityManager::getInstance()->update();
+
     drawConsole();
     SDL_GL_SwapBuffers();
 }
@@ -202,6 +216,9 @@ void Game::shutdown()
     SDL_InputManager::destroyInstance();
     SDL_Events::destroyInstance();
     SDL_VideoWrapper::destroyInstance();
+    EntityManager::destroyInstance();
+    World::destroyInstance();
+    PathFinder::destroyInstance();
     TimerRegistry::destroyInstance();
     lua_close(luaState);
     // The state is gone: a later initLua starts afresh rather than handing

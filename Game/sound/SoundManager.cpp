@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/ToString.h"
+#include "entities/Entity.h"
 #include "platform/DataPath.h"
 
 #include <AL/al.h>
@@ -94,7 +95,7 @@ SoundManager::SoundManager()
       currentMusic(nullptr),
       currentMusicVolume(0),
       deviceOpen(false),
-      musicDecodeFailed(false)
+      musicStreamEnded(false)
 {
     init();
 }
@@ -217,6 +218,30 @@ unsigned int SoundManager::playSound(const std::string& name, int volume, bool l
     if (found == soundsByPath.end())
         return 0;
     return playSound(found->second->buffer, volume, loop, ignored);
+}
+
+unsigned int SoundManager::playSoundAt(unsigned int soundId, int volume, bool loop, Entity* entity)
+{
+    if (!deviceOpen)
+        return 0;
+    const auto found = soundsByBuffer.find(soundId);
+    if (found == soundsByBuffer.end())
+        return 0;
+    const ALuint source = prepareFreeSource(*found->second, static_cast<float>(volume) / 128.0f,
+                                            entity->getFrame()->origin, entity->getVelocity(), loop);
+    if (source)
+        alSourcePlay(source);
+    return source;
+}
+
+unsigned int SoundManager::playSoundAt(const std::string& name, int volume, bool loop, Entity* entity)
+{
+    if (!deviceOpen)
+        return 0;
+    const auto found = soundsByPath.find(SOUND_FOLDER + name);
+    if (found == soundsByPath.end())
+        return 0;
+    return playSoundAt(found->second->buffer, volume, loop, entity);
 }
 
 unsigned int SoundManager::findFreeSource() const
@@ -389,16 +414,18 @@ void SoundManager::playMusic(unsigned int musicId, int volume, bool loop)
     track->loop = loop;
     currentMusic = track;
     currentMusicVolume = volume;
-    musicDecodeFailed = false;
+    musicStreamEnded = false;
 
     // Restarts the track cleanly when it was current already.
     stopMusic();
-    ov_time_seek(&track->stream, 0.0);
-    for (const ALuint buffer : track->buffers) {
-        if (!streamBuffer(buffer))
-            return;
-    }
-    alSourceQueueBuffers(track->source, MUSIC_BUFFER_COUNT, track->buffers);
+    rewindCurrentMusic();
+    // A track that ends within the first buffer plays from that one alone.
+    ALsizei filled = 0;
+    while (filled < MUSIC_BUFFER_COUNT && streamBuffer(track->buffers[filled]))
+        ++filled;
+    if (filled == 0)
+        return;
+    alSourceQueueBuffers(track->source, filled, track->buffers);
     alSourcef(track->source, AL_GAIN, static_cast<float>(volume) * musicVolume / 128.0f);
     alSourcePlay(track->source);
     musicStopped = false;
@@ -413,34 +440,54 @@ void SoundManager::stopMusic()
     musicStopped = true;
 }
 
-// Fills the buffer with the next stretch of the current track. False when
-// no audio was read: the end of the stream, or a stream that keeps failing
-// to decode (which then stays failed until the track is started again).
+bool SoundManager::rewindCurrentMusic()
+{
+    // Exact to the sample, so that a loop's seam sounds as the file has it.
+    const int result = ov_pcm_seek(&currentMusic->stream, 0);
+    if (result != 0)
+        LOG_ERROR(oggErrorString(result) + "\n");
+    return result == 0;
+}
+
+// Fills the buffer with the next stretch of the current track. At the end of
+// the stream a looping track reads on from its start into the same buffer,
+// so the queue never breaks at the seam. False when no audio was read: the
+// decoder has no more to give (see musicStreamEnded).
 bool SoundManager::streamBuffer(unsigned int buffer)
 {
-    if (musicDecodeFailed)
+    if (musicStreamEnded)
         return false;
     char pcm[MUSIC_BUFFER_BYTES];
     int filled = 0;
     int errorsInARow = 0;
+    // Set by a rewind and cleared by the next audio read: a stream that
+    // gives nothing from its start is not rewound again and again.
+    bool rewound = false;
     while (filled < MUSIC_BUFFER_BYTES) {
         int section = 0;
         // 16-bit signed little-endian samples.
         const long result = ov_read(&currentMusic->stream, pcm + filled, MUSIC_BUFFER_BYTES - filled, 0, 2, 1,
                                     &section);
-        if (result == 0)
-            break;
         if (result > 0) {
             filled += static_cast<int>(result);
             errorsInARow = 0;
+            rewound = false;
             continue;
+        }
+        if (result == 0) {
+            if (currentMusic->loop && !rewound && rewindCurrentMusic()) {
+                rewound = true;
+                continue;
+            }
+            musicStreamEnded = true;
+            break;
         }
         LOG_ERROR(oggErrorString(static_cast<int>(result)) + "\n");
         if (++errorsInARow == MAX_DECODE_ERRORS_IN_A_ROW) {
             LOG_ERROR("Stopping the music after " + toString(MAX_DECODE_ERRORS_IN_A_ROW, 10) +
                       " decoding errors in a row\n");
-            musicDecodeFailed = true;
-            return false;
+            musicStreamEnded = true;
+            break;
         }
     }
     if (filled == 0)
@@ -450,23 +497,40 @@ bool SoundManager::streamBuffer(unsigned int buffer)
     return true;
 }
 
+bool SoundManager::refillAndQueue(unsigned int buffer)
+{
+    if (!streamBuffer(buffer))
+        return false;
+    alSourceQueueBuffers(currentMusic->source, 1, &buffer);
+    checkALError(__LINE__);
+    return true;
+}
+
 void SoundManager::updateMusic()
 {
-    if (!deviceOpen || !currentMusic)
+    if (!deviceOpen || !currentMusic || musicStopped)
         return;
     const ALuint source = currentMusic->source;
-    bool more = true;
 
-    // The queue ran dry without a stop request (a long frame, say): refill
-    // both buffers and start again.
-    if (sourceState(source) == AL_STOPPED && !musicStopped) {
-        emptyQueue(source);
-        for (ALuint buffer : currentMusic->buffers) {
-            more = streamBuffer(buffer);
-            alSourceQueueBuffers(source, 1, &buffer);
-            checkALError(__LINE__);
+    if (sourceState(source) == AL_STOPPED) {
+        // Everything the decoder gave has been heard.
+        if (musicStreamEnded) {
+            stopMusic();
+            return;
         }
-        alSourcePlay(source);
+        // The queue ran dry without a stop request (a long frame, say):
+        // refill the buffers and start again.
+        emptyQueue(source);
+        int queued = 0;
+        for (const ALuint buffer : currentMusic->buffers) {
+            if (refillAndQueue(buffer))
+                ++queued;
+        }
+        if (queued > 0)
+            alSourcePlay(source);
+        else
+            stopMusic();
+        return;
     }
 
     ALint processed = 0;
@@ -475,18 +539,9 @@ void SoundManager::updateMusic()
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source, 1, &buffer);
         checkALError(__LINE__);
-        more = streamBuffer(buffer);
-        // Queued again even when empty: the track is stopped or restarted below.
-        alSourceQueueBuffers(source, 1, &buffer);
-        checkALError(__LINE__);
-    }
-
-    // At the end of the stream the audio still queued is cut off.
-    if (!more) {
-        if (currentMusic->loop && !musicDecodeFailed)
-            playMusic(source, currentMusicVolume, true);
-        else
-            stopMusic();
+        // Past the end of the stream the buffer stays off the queue, which
+        // plays out what it holds; the source then stops and so does the track.
+        refillAndQueue(buffer);
     }
 }
 

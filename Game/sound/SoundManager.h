@@ -27,6 +27,8 @@
 #include <map>
 #include <string>
 
+class Entity;
+
 class SoundManager : public Object {
 public:
     // The manager, created on first use: opening the device, the source pool
@@ -51,6 +53,12 @@ public:
     // loads. The last argument is not used.
     unsigned int playSound(unsigned int soundId, int volume, bool loop, int ignored);
     unsigned int playSound(const std::string& name, int volume, bool loop, int ignored);
+    // Plays a loaded effect where the entity stands, moving with its
+    // velocity, both taken once at the start: the sound does not follow the
+    // entity. The gain is volume / 128; the soundVolume setting does not
+    // apply. Returns as playSound; the entity must not be null.
+    unsigned int playSoundAt(unsigned int soundId, int volume, bool loop, Entity* entity);
+    unsigned int playSoundAt(const std::string& name, int volume, bool loop, Entity* entity);
 
     // Sets the gain of a source to volume / 128 x soundVolume.
     void setSourceVolume(int volume, unsigned int source);
@@ -79,16 +87,19 @@ public:
     unsigned int loadMusic(const std::string& name);
 
     // Makes the track current and starts it from the beginning with gain
-    // volume x musicVolume / 128, fixed until it is started again. The track
-    // that was current before is not stopped: it plays out what it has
-    // queued and then falls silent. An unknown id does nothing.
+    // volume x musicVolume / 128, fixed until it is started again (a looping
+    // track keeps it from one round to the next). The track that was current
+    // before is not stopped: it plays out what it has queued and then falls
+    // silent. An unknown id does nothing.
     void playMusic(unsigned int musicId, int volume, bool loop);
     // Stops the current track; it stays current.
     void stopMusic();
     // Refills the current track's buffers from its decoder; called once per
-    // pass of the game loop. At the end of the stream a looping track starts
-    // again and any other stops. A stream that keeps failing to decode is
-    // stopped with a log line.
+    // pass of the game loop. A looping track runs from its end into its
+    // start without a break, as the file's seam has it. Any other track is
+    // heard to its last sample and then stops, as by stopMusic. A stream
+    // that keeps failing to decode is logged and stops the same way once
+    // what it decoded has played.
     void updateMusic();
 
     // The current track, the volume it was started with and its loop flag,
@@ -122,7 +133,13 @@ private:
     float effectGain(int volume) const;
     void releaseSound(sound* effect);
 
+    // Seeks the current track's decoder to its first sample; false, with a
+    // log line, when the stream cannot seek.
+    bool rewindCurrentMusic();
     bool streamBuffer(unsigned int buffer);
+    // Refills the buffer and queues it on the current track's source; false,
+    // leaving it unqueued, when the decoder had no more audio.
+    bool refillAndQueue(unsigned int buffer);
     void emptyQueue(unsigned int source);
     void releaseSource(unsigned int source);
     void releaseMusic(music* track);
@@ -147,8 +164,10 @@ private:
     int currentMusicVolume;
     // False when alutInit failed: every operation then does nothing.
     bool deviceOpen;
-    // Set when the current track's decoder gave up; cleared by playMusic.
-    bool musicDecodeFailed;
+    // Set when the current track's decoder has no more audio to give: the end
+    // of a track that does not loop, or a stream that kept failing to decode.
+    // The queue then plays out and the track stops. Cleared by playMusic.
+    bool musicStreamEnded;
 };
 
 #endif

@@ -14,8 +14,11 @@
 
 namespace {
 
-// How many of the coming ov_read calls fail with OV_EREAD; negative: all.
+// How many of the coming ov_read calls fail; negative: all. They return
+// failedRead: OV_EREAD, or 0 for a decoder that finds no audio even just
+// after a seek to the start.
 int readsToFail = 0;
+long failedRead = OV_EREAD;
 
 }  // namespace
 
@@ -28,7 +31,7 @@ extern "C" long ov_read(OggVorbis_File* vf, char* buffer, int length, int bigend
         return libraryRead(vf, buffer, length, bigendianp, word, sgned, bitstream);
     if (readsToFail > 0)
         --readsToFail;
-    return OV_EREAD;
+    return failedRead;
 }
 
 namespace {
@@ -41,7 +44,11 @@ protected:
         manager = SoundManager::getInstance();
         track = manager->loadMusic("music.ogg");
     }
-    ~MusicDecodeErrorsTest() override { readsToFail = 0; }
+    ~MusicDecodeErrorsTest() override
+    {
+        readsToFail = 0;
+        failedRead = OV_EREAD;
+    }
 
     SoundManager* manager;
     unsigned int track;
@@ -62,18 +69,22 @@ TEST_F(MusicDecodeErrorsTest, ALoopingStreamThatKeepsFailingStopsWhileOneErrorIs
 {
     struct Case {
         int failures;
+        long result;
         std::string log;
         bool playing;
     };
     const Case cases[] = {
-        {1, READ_ERROR, true},
-        {-1, repeated(READ_ERROR, 8) + GIVING_UP, false},
+        {1, OV_EREAD, READ_ERROR, true},
+        {-1, OV_EREAD, repeated(READ_ERROR, 8) + GIVING_UP, false},
+        // Rewound once, it still finds nothing: the end, not a rewind for ever.
+        {-1, 0, "", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.failures);
+        SCOPED_TRACE(testing::Message() << c.failures << " reads giving " << c.result);
         manager->playMusic(track, 128, true);
         runGameLoop(*manager, 0.1f);
         readsToFail = c.failures;
+        failedRead = c.result;
         // The first refill comes after one buffer, about 0.37 s of this track.
         const std::string log = logOf([&] { runGameLoop(*manager, 1.0f); });
         EXPECT_EQ(withLinesMasked(log), c.log);

@@ -105,8 +105,8 @@ TEST_F(MusicTest, TheMenusCanRestoreTheTrackTheyInterrupted)
 
 TEST_F(MusicTest, AStoppedOrFinishedTrackStaysCurrentAndSilent)
 {
-    // Two buffers and a little more: the end of the stream comes with the
-    // second refill.
+    // Two buffers and a little more: the decoder reaches the end of the
+    // stream in the first refill, and the queue then plays out.
     writeTrack("short.ogg", 440.0, 0.8, 2);
     const unsigned int track = manager->loadMusic("short.ogg");
     struct Case {

@@ -4,6 +4,7 @@
 // configuration needs a process of its own; CTest runs each case alone. Run
 // by hand, the cases of the first configuration used run and the others skip.
 #include "SoundTestSupport.h"
+#include "entities/Entity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,15 +137,6 @@ Span soundingSpan(const Capture& capture)
             static_cast<double>(capture.left.rend() - last) / capture.rate};
 }
 
-double rms(const Capture& capture, double from, double to)
-{
-    double sum = 0.0;
-    const std::size_t begin = capture.at(from), end = capture.at(to);
-    for (std::size_t i = begin; i < end; ++i)
-        sum += double(capture.left[i]) * capture.left[i];
-    return end > begin ? std::sqrt(sum / static_cast<double>(end - begin)) : 0.0;
-}
-
 // From the upward zero crossings between the two times, placed between
 // samples by linear interpolation.
 double frequency(const Capture& capture, double from, double to)
@@ -161,6 +153,17 @@ double frequency(const Capture& capture, double from, double to)
         }
     }
     return crossings > 1 ? (crossings - 1) * capture.rate / (lastCrossing - firstCrossing) : 0.0;
+}
+
+// The longest run of silence between the two times, in seconds.
+double longestSilence(const Capture& capture, double from, double to)
+{
+    std::size_t longest = 0, run = 0;
+    for (std::size_t i = capture.at(from); i < capture.at(to); ++i) {
+        run = std::fabs(capture.left[i]) > SILENCE ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return static_cast<double>(longest) / capture.rate;
 }
 
 // The share of the power between the two times that lies at the frequency:
@@ -208,23 +211,44 @@ TEST_F(WaveOutputTest, AToneEffectSoundsOnceForItsLengthAtItsPitch)
     EXPECT_NEAR(frequency(out, tone.begin + 0.02, tone.end - 0.02), 880.0, 880.0 * 0.005);
 }
 
-TEST_F(WaveOutputTest, ALoopingTrackSoundsOnPastItsLengthAndAnotherStopsAtItsEnd)
+TEST_F(WaveOutputTest, ATrackIsHeardToItsEndAndALoopingOneRunsOnAcrossItsSeam)
 {
-    writeTrack("short.ogg", 440.0, 0.8, 2);
-    for (const bool loop : {true, false}) {
-        SCOPED_TRACE(loop ? "looping" : "not looping");
-        const Capture out = record([loop](SoundManager& sound) {
-            sound.playMusic(sound.loadMusic("short.ogg"), 128, loop);
+    // Two tones of whole periods, so that the track's end runs into its start
+    // without a step. 0.2 s ends within the first 65536-byte buffer (mono:
+    // 0.74 s of it), 0.8 s after the second (stereo: 0.37 s each).
+    const double tones[2] = {400.0, 600.0};
+    struct Case {
+        double seconds;
+        int channels;
+        bool loop;
+    };
+    const Case cases[] = {{0.2, 1, false}, {0.8, 2, false}, {0.2, 1, true}, {0.8, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s, " << (c.loop ? "looping" : "not looping"));
+        const double half = c.seconds / 2.0;
+        const std::string name = "tones-" + std::to_string(static_cast<int>(c.seconds * 1000.0)) + "ms-" +
+                                 std::to_string(c.channels) + "ch.ogg";
+        writeTrack(name, {{tones[0], half}, {tones[1], half}}, c.channels);
+        const Capture out = record([&](SoundManager& sound) {
+            sound.playMusic(sound.loadMusic(name), 128, c.loop);
             runGameLoop(sound, 2.0f);
         });
         const Span track = soundingSpan(out);
-        if (loop) {
-            for (double t = track.begin; t < track.begin + 1.8; t += 0.1)
-                EXPECT_GT(rms(out, t, t + 0.1), 0.03) << "at " << t - track.begin << " s";
-            EXPECT_NEAR(frequency(out, track.begin + 1.0, track.begin + 1.4), 440.0, 440.0 * 0.01);
+        if (c.loop) {
+            EXPECT_GT(track.end - track.begin, 1.8) << "still sounding when the device closed";
+            EXPECT_LT(longestSilence(out, track.begin, track.end), 0.002);
         } else {
-            EXPECT_LT(track.end - track.begin, 0.81);
-            EXPECT_GT(out.seconds() - track.end, 1.0);
+            EXPECT_NEAR(track.end - track.begin, c.seconds, 0.005);
+            EXPECT_GT(out.seconds() - track.end, 1.0) << "silent once it has played";
+        }
+        // Each round holds both tones where the file has them: a round cut
+        // short would shift the later ones.
+        for (double round = track.begin; round + c.seconds <= track.end + 0.001; round += c.seconds) {
+            for (int tone = 0; tone < 2; ++tone) {
+                const double from = round + tone * half + 0.02;
+                EXPECT_GT(toneShare(out, from, from + half - 0.04, tones[tone]), 0.9)
+                    << tones[tone] << " Hz at " << from - track.begin << " s";
+            }
         }
     }
 }
@@ -265,10 +289,13 @@ TEST_F(NoDeviceTest, EveryOperationDoesNothingAndTheGameGoesOn)
     EXPECT_EQ(opening.rfind(soundManagerLine("<ERROR>", "Could not open the sound device ("), 0), 0u) << opening;
 
     const float vector[3] = {1.0f, 2.0f, 3.0f};
+    Entity entity(&Entity::Type::TEST);
     EXPECT_EQ(logOf([&] {
                   EXPECT_EQ(sound->loadSound("beep.wav"), 0u);
                   EXPECT_EQ(sound->playSound("beep.wav", 128, true, 0), 0u);
                   EXPECT_EQ(sound->playSound(1u, 128, true, 0), 0u);
+                  EXPECT_EQ(sound->playSoundAt("beep.wav", 128, true, &entity), 0u);
+                  EXPECT_EQ(sound->playSoundAt(1u, 128, true, &entity), 0u);
                   sound->setSourceVolume(64, 1);
                   sound->stopSound(1);
                   sound->stopAllSounds();

@@ -1,6 +1,7 @@
 // Effects, the source pool, the listener and shutdown, on OpenAL Soft's null
 // driver: it mixes in real time, so sources play and finish, but is silent.
 #include "SoundTestSupport.h"
+#include "entities/Entity.h"
 
 #include <AL/al.h>
 
@@ -106,6 +107,63 @@ TEST_F(EffectsTest, AnEffectPlaysAtTheOriginWithItsVolumeScaledByTheSetting)
         EXPECT_EQ(sourceVector(source, AL_POSITION), ORIGIN);
         EXPECT_EQ(sourceVector(source, AL_VELOCITY), ORIGIN);
         manager->stopSound(source);
+    }
+}
+
+TEST_F(EffectsTest, AnEffectPlaysWhereTheEntityStoodAtItsOwnVolumeWhateverTheSetting)
+{
+    Entity entity(&Entity::Type::TEST);
+    entity.getFrame()->setOrigin(12.0f, 1.5f, -4.0f);
+    entity.setVelocity(2.0f, 0.5f);
+    const float* v = entity.getVelocity();
+    const std::array<ALfloat, 3> velocity = {v[0], v[1], v[2]};
+    manager->soundVolume = 0.5f;
+    struct Case {
+        bool byName;
+        int volume;
+        bool loop;
+        float gain;
+    };
+    const Case cases[] = {{false, 128, true, 1.0f}, {true, 64, false, 0.5f}, {false, 32, false, 0.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.byName ? "by name" : "by id") << ", volume " << c.volume);
+        const unsigned int source = c.byName ? manager->playSoundAt("beep.wav", c.volume, c.loop, &entity)
+                                             : manager->playSoundAt(beep, c.volume, c.loop, &entity);
+        ASSERT_NE(source, 0u);
+        EXPECT_TRUE(manager->isPlaying(source));
+        ALfloat gain = -1.0f;
+        alGetSourcef(source, AL_GAIN, &gain);
+        EXPECT_FLOAT_EQ(gain, c.gain);
+        EXPECT_EQ(sourceInt(source, AL_LOOPING), c.loop ? AL_TRUE : AL_FALSE);
+        EXPECT_EQ(sourceInt(source, AL_SOURCE_RELATIVE), AL_FALSE);
+        // The entity moving on leaves the sound where it started.
+        entity.getFrame()->translateWorld(1.0f, 0.0f, 0.0f);
+        EXPECT_EQ(sourceVector(source, AL_POSITION), (std::array<ALfloat, 3>{12.0f, 1.5f, -4.0f}));
+        EXPECT_EQ(sourceVector(source, AL_VELOCITY), velocity);
+        entity.getFrame()->setOrigin(12.0f, 1.5f, -4.0f);
+        manager->stopSound(source);
+    }
+}
+
+TEST_F(EffectsTest, AnEffectAtAnEntityNeedsALoadedSoundAndAFreeSource)
+{
+    Entity entity(&Entity::Type::TEST);
+    EXPECT_EQ(logOf([&] {
+                  EXPECT_EQ(manager->playSoundAt(beep + 1000, 128, false, &entity), 0u);
+                  EXPECT_EQ(manager->playSoundAt("missing.wav", 128, false, &entity), 0u);
+              }),
+              "");
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NE(manager->playSoundAt(beep, 128, true, &entity), 0u);
+    const std::string exceeded = soundManagerLine("<ERROR>", "Exceeded number of sources\n");
+    for (const bool byName : {false, true}) {
+        unsigned int played = 1;
+        EXPECT_EQ(withLinesMasked(logOf([&] {
+                      played = byName ? manager->playSoundAt("beep.wav", 128, true, &entity)
+                                      : manager->playSoundAt(beep, 128, true, &entity);
+                  })),
+                  exceeded);
+        EXPECT_EQ(played, 0u);
     }
 }
 

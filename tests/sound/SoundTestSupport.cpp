@@ -45,13 +45,23 @@ void SoundTest::writeTone(const std::string& name, double frequency, double seco
     EXPECT_TRUE(writeWavMono16(soundPath(name), tone, rate));
 }
 
-void SoundTest::writeTrack(const std::string& name, double frequency, double seconds, int channels) const
+void SoundTest::writeTrack(const std::string& name, const std::vector<Tone>& tones, int channels) const
 {
     const std::string source = tree.path(name + ".wav");
-    const std::string command = "sox -n -r 44100 -b 16 -c " + std::to_string(channels) + " '" + source +
-                                "' synth " + std::to_string(seconds) + " sine " + std::to_string(frequency) +
-                                " vol 0.5 && oggenc -Q -o '" + soundPath(name) + "' '" + source + "'";
+    // sox plays effect chains separated by ":" one after another.
+    std::string chains;
+    for (const Tone& tone : tones) {
+        chains += (chains.empty() ? "" : " :") + std::string(" synth ") + std::to_string(tone.seconds) + " sine " +
+                  std::to_string(tone.frequency) + " vol 0.5";
+    }
+    const std::string command = "sox -n -r 44100 -b 16 -c " + std::to_string(channels) + " '" + source + "'" +
+                                chains + " && oggenc -Q -o '" + soundPath(name) + "' '" + source + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void SoundTest::writeTrack(const std::string& name, double frequency, double seconds, int channels) const
+{
+    writeTrack(name, {{frequency, seconds}}, channels);
 }
 
 void runGameLoop(SoundManager& manager, float seconds)

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 class SoundTest : public testing::Test {
 protected:
@@ -24,8 +25,14 @@ protected:
     std::string soundPath(const std::string& name) const;
     // A mono 16-bit WAV of a sine at half of full scale.
     void writeTone(const std::string& name, double frequency, double seconds, int rate = 22050) const;
-    // An Ogg Vorbis track of a sine at half of full scale, 44.1 kHz, with one
-    // or two channels (encoded by sox and oggenc).
+    // An Ogg Vorbis track of sines at half of full scale, one after another,
+    // 44.1 kHz, with one or two channels (encoded by sox and oggenc). Each
+    // sine starts at phase 0: whole periods join without a step.
+    struct Tone {
+        double frequency;
+        double seconds;
+    };
+    void writeTrack(const std::string& name, const std::vector<Tone>& tones, int channels) const;
     void writeTrack(const std::string& name, double frequency, double seconds, int channels) const;
 
     TestTree tree;

@@ -1,0 +1,3 @@
+#include "world/HashNode.h"
+
+HashNode::~HashNode() = default;

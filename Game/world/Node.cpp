@@ -1,0 +1,13 @@
+#include "world/Node.h"
+
+#include <cmath>
+
+Node::Node(int x, int y, Node* parent) : x(x), y(y), parent(parent) {}
+
+void Node::setHeuristic(int goalX, int goalY)
+{
+    // In 64 bits so that tiles far apart cannot overflow the sum.
+    const long long dx = static_cast<long long>(x) - goalX;
+    const long long dy = static_cast<long long>(y) - goalY;
+    h = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+}
