@@ -4,7 +4,7 @@
 #
 #   ./kavrel.sh play     build, then start the game
 #   ./kavrel.sh test     build, then run every test
-#   ./kavrel.sh bench    build, then run the benchmarks
+#   ./kavrel.sh bench    build, then run the benchmarks (arguments go to them)
 #   ./kavrel.sh build    build only
 #
 # KAVREL_BUILD_DIR names the build folder (default: build); KAVREL_WERROR=ON
@@ -54,8 +54,12 @@ case "${1:-}" in
         exec ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
         ;;
     bench)
+        shift
         build
-        exec "$build_dir/bench/kavrel_bench"
+        # The renderer's benchmarks need a window: give the run a server of
+        # its own, with the same sound driver and GL threads as the tests.
+        export ALSOFT_DRIVERS=null LP_NUM_THREADS=2
+        exec tests/support/xvfb.sh run "$build_dir/bench/kavrel_bench" "$@"
         ;;
     build)
         build

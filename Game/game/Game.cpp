@@ -1,8 +1,11 @@
 #include "game/Game.h"
 
 #include "core/TimerRegistry.h"
+#include "core/VectorMath.h"
 #include "entities/EntityManager.h"
 #include "game/GlobalState.h"
+#include "graphics/Camera.h"
+#include "graphics/ModelManager.h"
 #include "graphics/TextureManager.h"
 #include "platform/DataPath.h"
 #include "platform/SDL_Events.h"
@@ -55,6 +58,26 @@ bool keyHeld(const SDL_InputManager* input, int key)
     return input->keyState[key] != 0;
 }
 
+// The camera's frame as the view: the rows are its right, up and backward
+// axes, then the world moves by minus its origin.
+void applyViewTransform(const GLFrame& camera)
+{
+    const float* up = camera.getUp();
+    const float* forward = camera.getForward();
+    const float back[3] = {-forward[0], -forward[1], -forward[2]};
+    float right[3];
+    vecCross(right, up, back);
+    const GLfloat view[16] = {
+        right[0], up[0], back[0], 0.0f,
+        right[1], up[1], back[1], 0.0f,
+        right[2], up[2], back[2], 0.0f,
+        0.0f,     0.0f,  0.0f,    1.0f,
+    };
+    glMultMatrixf(view);
+    const float* origin = camera.getOrigin();
+    glTranslatef(-origin[0], -origin[1], -origin[2]);
+}
+
 void drawConsole()
 {
     glPushMatrix();
@@ -96,9 +119,16 @@ void Game::init()
     SDL_InputManager* input = SDL_InputManager::getInstance();
     TextureManager* textures = TextureManager::getInstance();
     input->initJoystick();
+    ModelManager::getInstance()->init();
 
     initConsole();
     initLua();
+
+    Camera* camera = Camera::getInstance();
+    camera->init(0.0f, 0.0f, 0.0f);
+    camera->setOffsets(0.0f, 5.0f, 8.0f);
+    camera->setLookAhead(0.0f);
+    camera->turnRate = 2.0f;
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glShadeModel(GL_SMOOTH);
@@ -120,6 +150,7 @@ void Game::init()
 
     for (const char* texture : PRELOADED_TEXTURES)
         textures->loadTexture(texture);
+    ModelManager::getInstance()->loadModel("assets/models/powerup.rtg", 1.0f);
 
     endingSoundSource = 0;
 }
@@ -187,7 +218,10 @@ void Game::playFrame()
         state = MENU;
     toggleConsoleOnKeyCombination();
 
+    glPushMatrix();
+    applyViewTransform(*Camera::getInstance());
     EntityManager::getInstance()->update();
+    glPopMatrix();
 
     drawConsole();
     SDL_GL_SwapBuffers();
@@ -216,7 +250,9 @@ void Game::shutdown()
     SDL_InputManager::destroyInstance();
     SDL_Events::destroyInstance();
     SDL_VideoWrapper::destroyInstance();
+    ModelManager::destroyInstance();
     EntityManager::destroyInstance();
+    Camera::destroyInstance();
     World::destroyInstance();
     PathFinder::destroyInstance();
     TimerRegistry::destroyInstance();
