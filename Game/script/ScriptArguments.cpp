@@ -24,20 +24,18 @@ float floatArgument(lua_State* L, int position)
     return float(numberArgument(L, position));
 }
 
-int wholeArgument(lua_State* L, int position)
+std::optional<int> wholeArgument(lua_State* L, int position)
 {
     return toWholeNumber(numberArgument(L, position));
 }
 
-int toWholeNumber(double number)
+std::optional<int> toWholeNumber(double number)
 {
+    // Also false for NaN; the bounds are those of int, which a double holds
+    // exactly.
     const double value = std::trunc(number);
-    if (std::isnan(value))
-        return 0;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
+    if (!(value >= double(INT_MIN) && value <= double(INT_MAX)))
+        return std::nullopt;
     return int(value);
 }
 

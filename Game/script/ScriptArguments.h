@@ -22,6 +22,8 @@
 
 #include <lua.hpp>
 
+#include <optional>
+
 // The number of arguments the running call passed.
 int argumentCount(lua_State* L);
 
@@ -37,11 +39,13 @@ double numberArgument(lua_State* L, int position);
 float floatArgument(lua_State* L, int position);
 
 // The number cut toward zero (3.9 gives 3, -0.5 gives 0), as ids, tile
-// coordinates, volumes and counts are taken. NaN reads as 0; a number beyond
-// the range of int gives the nearest end of it.
-int wholeArgument(lua_State* L, int position);
+// types, counts and frames are taken; an argument that is not a number reads
+// as 0. Empty for NaN, an infinity or a number whose cut lies beyond the
+// range of int: no such number names anything, and converting it would not
+// be defined.
+std::optional<int> wholeArgument(lua_State* L, int position);
 // The same cut for a number a function found elsewhere (in a table).
-int toWholeNumber(double value);
+std::optional<int> toWholeNumber(double value);
 
 // The argument by Lua's own truth: false only for nil and false, so the
 // number 0 is true. An argument not passed is false.

@@ -10,8 +10,10 @@
 #include "entities/RenderableEntity.h"
 #include "graphics/ModelManager.h"
 #include "script/ScriptArguments.h"
+#include "world/World.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -38,10 +40,14 @@ Entity* entityAt(lua_State* L, int idPosition, const char* function)
             LOG_ERROR(std::string(function) + ": no current entity\n");
         return current;
     }
-    const int id = wholeArgument(L, idPosition);
-    Entity* entity = manager->getEntity(id);
+    const std::optional<int> id = wholeArgument(L, idPosition);
+    if (!id) {
+        LOG_ERROR(std::string(function) + ": no entity with id " + toString(numberArgument(L, idPosition)) + "\n");
+        return nullptr;
+    }
+    Entity* entity = manager->getEntity(*id);
     if (!entity)
-        LOG_ERROR(std::string(function) + ": no entity with id " + toString(id, 10) + "\n");
+        LOG_ERROR(std::string(function) + ": no entity with id " + toString(*id, 10) + "\n");
     return entity;
 }
 
@@ -108,6 +114,18 @@ void readColour(lua_State* L, float rgba[4])
         rgba[i] = floatArgument(L, i - 4);
 }
 
+int c_TileSetAmplification(lua_State* L)
+{
+    const std::optional<int> tileType = wholeArgument(L, -2);
+    if (!tileType) {
+        LOG_ERROR("c_TileSetAmplification: tile type " + toString(numberArgument(L, -2)) +
+                  " is not a whole number within range\n");
+        return 0;
+    }
+    World::getInstance()->setAmplification(*tileType, floatArgument(L, -1));
+    return 0;
+}
+
 int c_EntitySetAnimation(lua_State* L)
 {
     RenderableEntity* entity = renderableAt(L, trailingEntityIdPosition(L, 1), "c_EntitySetAnimation");
@@ -129,7 +147,14 @@ int c_EntitySetAnimation(lua_State* L)
         lua_pop(L, 1);
     }
     lua_settop(L, top);
-    entity->getAnimation()->setFrames(toWholeNumber(values[0]), toWholeNumber(values[1]), float(values[2]));
+    const std::optional<int> first = toWholeNumber(values[0]);
+    const std::optional<int> last = toWholeNumber(values[1]);
+    if (!first || !last) {
+        LOG_ERROR("c_EntitySetAnimation: frames " + toString(values[0]) + " to " + toString(values[1]) +
+                  " are not whole numbers within range\n");
+        return 0;
+    }
+    entity->getAnimation()->setFrames(*first, *last, float(values[2]));
     return 0;
 }
 
@@ -419,6 +444,7 @@ const std::vector<ScriptFunction>& scriptFunctions()
     // The API's fixed order. Functions whose subsystems are not built yet
     // take their places in it when those subsystems arrive.
     static const std::vector<ScriptFunction> table = {
+        {"c_TileSetAmplification", c_TileSetAmplification},
         {"c_EntitySetAnimation", c_EntitySetAnimation},
         {"c_EntitySetSpeed", c_EntitySetSpeed},
         {"c_EntityGetSpeed", c_EntityGetSpeed},

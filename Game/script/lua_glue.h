@@ -17,7 +17,10 @@
     reads hands it the last ones; an argument the caller did not pass reads
     as nil (0, no text), never as a value of the caller's own. Numbers read
     as lua_tonumber does (the text "12" is 12, a table 0); ids are cut toward
-    zero (3.9 names entity 3, -0.5 entity 0).
+    zero (3.9 names entity 3, -0.5 entity 0). A number that is to become a
+    whole one (an id, a tile type, a frame) and is NaN, infinite or beyond
+    the range of int is refused with a log line: an id so given names no
+    entity, and the other functions change nothing.
   - The optional id follows the function's own arguments at -1 and is used
     when the call passes more arguments than the function's own count.
     c_EntitySetUpdateFunction takes its id first instead, and only when it
@@ -28,6 +31,15 @@
     results below. Other arguments that cannot be used (no text where text
     is needed, no table) are logged and change nothing.
   - Coordinates come as the pair x, z; heights are never returned.
+
+  The tile function:
+
+    c_TileSetAmplification(type, amplification)  the sound amplification of
+                                  a tile type (cut toward zero) in the world's
+                                  table; the world ignores types outside its
+                                  table. "TileTypeAmp.lua" calls it at every
+                                  level creation; tiles take their type's
+                                  value when the level file fills them.
 
   The entity functions; [id] is the optional trailing id. Results on
   failure are in brackets; a function with no results returns none then too.

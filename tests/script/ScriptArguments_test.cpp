@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -19,22 +20,28 @@ protected:
     lua_State* L;
 };
 
-TEST_F(ScriptArgumentsTest, WholeNumbersAreCutTowardZero)
+TEST_F(ScriptArgumentsTest, WholeNumbersAreCutTowardZeroAndRefusedBeyondInt)
 {
     struct Case {
         const char* what;
         std::function<void(lua_State*)> push;
-        int expected;
+        std::optional<int> expected;
     };
+    const double huge = std::ldexp(1.0, 31);
     const Case cases[] = {
         {"3.9", [](lua_State* L) { lua_pushnumber(L, 3.9); }, 3},
         {"-0.5", [](lua_State* L) { lua_pushnumber(L, -0.5); }, 0},
         {"-3.9", [](lua_State* L) { lua_pushnumber(L, -3.9); }, -3},
         {"text 12.7", [](lua_State* L) { lua_pushstring(L, "12.7"); }, 12},
         {"a table", [](lua_State* L) { lua_newtable(L); }, 0},
-        {"NaN", [](lua_State* L) { lua_pushnumber(L, std::nan("")); }, 0},
-        {"2^40", [](lua_State* L) { lua_pushnumber(L, std::ldexp(1.0, 40)); }, INT_MAX},
-        {"-2^40", [](lua_State* L) { lua_pushnumber(L, -std::ldexp(1.0, 40)); }, INT_MIN},
+        {"2^31 - 0.5", [huge](lua_State* L) { lua_pushnumber(L, huge - 0.5); }, INT_MAX},
+        {"-2^31 - 0.5", [huge](lua_State* L) { lua_pushnumber(L, -huge - 0.5); }, INT_MIN},
+        {"2^31", [huge](lua_State* L) { lua_pushnumber(L, huge); }, std::nullopt},
+        {"-2^31 - 1", [huge](lua_State* L) { lua_pushnumber(L, -huge - 1.0); }, std::nullopt},
+        {"NaN", [](lua_State* L) { lua_pushnumber(L, std::nan("")); }, std::nullopt},
+        {"infinity", [](lua_State* L) { lua_pushnumber(L, HUGE_VAL); }, std::nullopt},
+        {"-infinity", [](lua_State* L) { lua_pushnumber(L, -HUGE_VAL); }, std::nullopt},
+        {"text 1e300", [](lua_State* L) { lua_pushstring(L, "1e300"); }, std::nullopt},
     };
     for (const Case& c : cases) {
         lua_settop(L, 0);

@@ -16,11 +16,13 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <climits>
 #include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -39,17 +41,46 @@ ltm3: 0 0 0 1
 END_HIERARCHY_LIST
 )";
 
-const std::vector<std::string> ENTITY_FUNCTIONS_IN_ORDER = {
-    "c_EntitySetAnimation",       "c_EntitySetSpeed",          "c_EntityGetSpeed",
-    "c_EntitySetCollisionCircle", "c_EntityCreate",            "c_EntitySetModel",
-    "c_EntitySetUpdateFunction",  "c_EntityGetID",             "c_EntityGetCurrentCollidee",
-    "c_EntityNextCollidee",       "c_EntityNoMoreCollidees",   "c_EntitySetPosition",
-    "c_EntityTranslateWorld",     "c_EntityTranslateLocal",    "c_EntityRotateLocal",
-    "c_EntityMoveForward",        "c_EntityMoveRight",         "c_EntityMoveTowardsPoint",
-    "c_EntityFacePoint",          "c_EntityGetCurrentWaypoint", "c_EntityNextWaypoint",
-    "c_EntityPrevWaypoint",       "c_EntityHasNextWaypoint",   "c_EntityHasPrevWaypoint",
-    "c_EntityCollideAndRespond",  "c_EntityRemoveAndDelete",   "c_EntityDistanceToPoint",
-    "c_EntityGetPosition",        "c_EntitySetRenderingColor", "c_EntitySetEmissionColor",
+// Every script function of the game, in registration order.
+const std::vector<std::string> ALL_FUNCTIONS_IN_ORDER = {
+    "wf", "makeParticle", "particle", "doscript", "cout", "c_print", "c_TileSetAmplification",
+    "c_EntityGetTileAmplification", "c_GetTileDimensions", "c_ConvertWorldToTileCoordinates", "c_TimerCreate",
+    "c_TimerGetElapsedSeconds", "c_TimerReset", "c_SetTimeStat", "c_IncrementAbductedStat",
+    "c_IncrementTimesSpottedStat", "c_IncrementTimesHeardStat", "c_IncrementCattleAbducted", "c_GetScriptBasePath",
+    "c_EntitySetAnimation", "c_EntitySetSpeed", "c_EntityGetSpeed", "c_EntitySetCollisionCircle", "c_EntityCreate",
+    "c_EntitySetModel", "c_EntitySetUpdateFunction", "c_EntityGetID", "c_EntityGetCurrentCollidee",
+    "c_EntityNextCollidee", "c_EntityNoMoreCollidees", "c_EntitySetPosition", "c_EntityTranslateWorld",
+    "c_EntityTranslateLocal", "c_EntityRotateLocal", "c_EntityMoveForward", "c_EntityMoveRight",
+    "c_EntityMoveTowardsPoint", "c_EntityFacePoint", "c_EntityGetCurrentWaypoint", "c_EntityNextWaypoint",
+    "c_EntityPrevWaypoint", "c_EntityHasNextWaypoint", "c_EntityHasPrevWaypoint", "c_EntityCollideAndRespond",
+    "c_EntityRemoveAndDelete", "c_RaiseAssertion", "c_EntityDistanceToAlien", "c_EntityDistanceToPoint",
+    "c_EntityGetPosition", "c_EntityGetTileCoordinates", "c_EntitySetRenderingColor", "c_EntitySetEmissionColor",
+    "c_EntityIsShadowed", "c_AlienSetBaseSpeed", "c_AlienGetBaseSpeed", "c_AlienSetTheAlien", "c_AlienIsProbing",
+    "c_AlienSetNoise", "c_AlienConfigureProbe", "c_AlienRegisterHit", "c_AlienRegisterAbductedRedneck",
+    "c_AlienSetProbePower", "c_AlienSetShouldUpdate", "c_AlienSetWalkSeconds", "c_AlienSetRunSeconds",
+    "c_AlienSetThresholdAnimationPercentages", "c_AlienSetCloneTime", "c_AlienSetWallTime", "c_AlienSetWallSize",
+    "c_CalculateCoordInFrontOfAlien", "c_getNumberOfVisas", "c_checkIfQuotaMet", "c_PlaySound", "c_LoadSound",
+    "c_LoadMusic", "c_PlayMusic", "c_PlaySoundRelative", "c_StopSound", "c_RedneckCheckHearing",
+    "c_RedneckCheckSight", "c_RedneckMakePath", "c_RedneckGetCurrentPathPoint", "c_RedneckNextPathPoint",
+    "c_RedneckHasNextPathPoint", "c_RedneckGetAlienPos", "c_RedneckClearPathPoints", "c_RedneckConfigureWeapon",
+    "c_RedneckInitiateWeapon", "c_RedneckCheckWeaponIdle", "c_BeamUpIsComplete", "c_BloodsplatIsComplete", "v", "i",
+    "c_SetBerzerk", "setgamma",
+};
+
+// The functions the game has so far: the entity functions but the distance
+// to the alien, and the tile amplification setter.
+const std::set<std::string> BUILT_FUNCTIONS = {
+    "c_TileSetAmplification",     "c_EntitySetAnimation",       "c_EntitySetSpeed",
+    "c_EntityGetSpeed",           "c_EntitySetCollisionCircle", "c_EntityCreate",
+    "c_EntitySetModel",           "c_EntitySetUpdateFunction",  "c_EntityGetID",
+    "c_EntityGetCurrentCollidee", "c_EntityNextCollidee",       "c_EntityNoMoreCollidees",
+    "c_EntitySetPosition",        "c_EntityTranslateWorld",     "c_EntityTranslateLocal",
+    "c_EntityRotateLocal",        "c_EntityMoveForward",        "c_EntityMoveRight",
+    "c_EntityMoveTowardsPoint",   "c_EntityFacePoint",          "c_EntityGetCurrentWaypoint",
+    "c_EntityNextWaypoint",       "c_EntityPrevWaypoint",       "c_EntityHasNextWaypoint",
+    "c_EntityHasPrevWaypoint",    "c_EntityCollideAndRespond",  "c_EntityRemoveAndDelete",
+    "c_EntityDistanceToPoint",    "c_EntityGetPosition",        "c_EntitySetRenderingColor",
+    "c_EntitySetEmissionColor",
 };
 
 lua_State* openState()
@@ -233,12 +264,18 @@ extern "C" Uint32 SDL_GetTicks(void)
 
 namespace {
 
-TEST(ScriptRegistration, RegistersTheEntityFunctionsAsGlobalsInTheirOrderAndNothingElse)
+TEST(ScriptRegistration, RegistersTheBuiltFunctionsInTheGamesOrderAndNothingElse)
 {
+    std::vector<std::string> expected;
+    for (const std::string& name : ALL_FUNCTIONS_IN_ORDER) {
+        if (BUILT_FUNCTIONS.count(name))
+            expected.push_back(name);
+    }
+    ASSERT_EQ(expected.size(), BUILT_FUNCTIONS.size());
     std::vector<std::string> tableNames;
     for (const ScriptFunction& row : scriptFunctions())
         tableNames.push_back(row.name);
-    EXPECT_EQ(tableNames, ENTITY_FUNCTIONS_IN_ORDER);
+    EXPECT_EQ(tableNames, expected);
 
     lua_State* plain = openState();
     lua_State* L = openState();
@@ -249,7 +286,7 @@ TEST(ScriptRegistration, RegistersTheEntityFunctionsAsGlobalsInTheirOrderAndNoth
         if (!before.count(name))
             added.insert(name);
     }
-    EXPECT_EQ(added, std::set<std::string>(ENTITY_FUNCTIONS_IN_ORDER.begin(), ENTITY_FUNCTIONS_IN_ORDER.end()));
+    EXPECT_EQ(added, BUILT_FUNCTIONS);
     for (const ScriptFunction& row : scriptFunctions()) {
         lua_getglobal(L, row.name);
         EXPECT_EQ(lua_tocfunction(L, -1), row.function) << row.name;
@@ -486,6 +523,55 @@ TEST_F(ScriptApiTest, AStaleIdChangesNothingAndReturnsTheFailureResults)
     }
 }
 
+TEST_F(ScriptApiTest, AnIdThatIsNoWholeNumberWithinIntNamesNoEntity)
+{
+    // Entities under the ids that an unchecked conversion of NaN, the
+    // infinities and huge numbers gives, and a current one; told apart by x.
+    std::vector<std::pair<int, CollidableEntity*>> held;
+    for (const int id : {0, INT_MAX, INT_MIN, 1000000}) {
+        auto* entity = new CollidableEntity(&Entity::Type::COW);
+        entity->setID(id);
+        entity->getFrame()->setOrigin(float(held.size() + 1), 0.0f, 1.0f);
+        manager->addEntity(entity);
+        held.emplace_back(id, entity);
+    }
+    manager->setCurrentEntity(held.back().second);
+    struct Case {
+        const char* id;
+        std::vector<std::string> position;
+    };
+    const Case cases[] = {
+        {"-0.5", {"1", "1"}},
+        {"2^31 - 0.5", {"2", "1"}},
+        {"-2^31", {"3", "1"}},
+        {"0 / 0", {"nil", "nil"}},
+        {"1 / 0", {"nil", "nil"}},
+        {"-1 / 0", {"nil", "nil"}},
+        {"2^31", {"nil", "nil"}},
+        {"-2^31 - 1", {"nil", "nil"}},
+        {"2^32", {"nil", "nil"}},
+        {"'1e300'", {"nil", "nil"}},
+    };
+    for (const Case& c : cases) {
+        const std::string chunk = std::string("return c_EntityGetPosition(") + c.id + ")";
+        const std::string log = logOf([&] { EXPECT_EQ(run(chunk), c.position) << c.id; });
+        if (c.position[0] != "nil")
+            continue;
+        EXPECT_NE(log.find("c_EntityGetPosition: no entity with id "), std::string::npos) << c.id;
+        logOf([&] {
+            run(std::string("c_EntitySetPosition(9, 9, ") + c.id + ") c_EntityRemoveAndDelete(" + c.id +
+                ") c_EntitySetUpdateFunction(" + c.id + ", 'f')");
+        });
+        manager->flushPendingRemovals();
+        for (const auto& [id, entity] : held) {
+            ASSERT_EQ(manager->getEntity(id), entity) << c.id << ": deleted";
+            EXPECT_NE(entity->getFrame()->getOriginX(), 9.0f) << c.id;
+            EXPECT_EQ(entity->getUpdateFunction(), "") << c.id;
+        }
+        EXPECT_EQ(manager->getCurrentEntity(), held.back().second) << c.id;
+    }
+}
+
 TEST_F(ScriptApiTest, AnEntityOfTheWrongKindIsLeftAlone)
 {
     auto* plain = new Entity(&Entity::Type::TEST);
@@ -537,6 +623,9 @@ TEST_F(ScriptApiTest, BadArgumentsRaiseNoLuaError)
         "c_EntitySetCollisionCircle(-1)",
         "c_EntityMoveTowardsPoint(0 / 0, 0 / 0)",
         "c_EntityRemoveAndDelete(-1e300)",
+        "c_TileSetAmplification()",
+        "c_TileSetAmplification(print, {})",
+        "c_TileSetAmplification(-1e300, 0 / 0)",
     };
     for (const char* call : calls) {
         const std::string chunk = std::string("return pcall(function() ") + call + " end)";
@@ -559,6 +648,7 @@ TEST_F(ScriptApiTest, SetAnimationReadsTheFirstThreeValuesOfItsTable)
         int start;
         int end;
         float duration;
+        bool refused = false;
     };
     const Case cases[] = {
         {"c_EntitySetAnimation({2, 6, 1.5})", 2, 6, 1.5f},
@@ -569,15 +659,67 @@ TEST_F(ScriptApiTest, SetAnimationReadsTheFirstThreeValuesOfItsTable)
         {"c_EntitySetAnimation({'3', {}, 2})", 3, 3, 2.0f},
         {"c_EntitySetAnimation('abc')", 1, 3, 2.0f},
         {"c_EntitySetAnimation(7, {2, 6, 1.5})", 1, 3, 2.0f},
+        {"c_EntitySetAnimation({0 / 0, 6, 1.5})", 1, 3, 2.0f, true},
+        {"c_EntitySetAnimation({2, 1 / 0, 1.5})", 1, 3, 2.0f, true},
+        {"c_EntitySetAnimation({2, 2^31, 1.5})", 1, 3, 2.0f, true},
+        {"c_EntitySetAnimation({-2^31 - 1, 6, 1.5})", 1, 3, 2.0f, true},
     };
     CollidableEntity* entity = make("COW", 1.0f, 1.0f);
     for (const Case& c : cases) {
         entity->getAnimation()->setFrames(1, 3, 2.0f);
-        logOf([&] { run(c.chunk); });
+        const std::string log = logOf([&] { run(c.chunk); });
+        EXPECT_EQ(log.find("are not whole numbers within range\n") != std::string::npos, c.refused) << c.chunk;
         EXPECT_EQ(entity->getAnimation()->getStartFrame(), c.start) << c.chunk;
         EXPECT_EQ(entity->getAnimation()->getEndFrame(), c.end) << c.chunk;
         EXPECT_EQ(entity->getAnimation()->getDuration(), c.duration) << c.chunk;
     }
+}
+
+TEST_F(ScriptApiTest, TileSetAmplificationSetsTheWorldsTableByWholeTileType)
+{
+    struct Case {
+        const char* chunk;
+        int type;  // -1: the table stays as it was
+        float value;
+    };
+    const Case cases[] = {
+        {"c_TileSetAmplification(5, 2.5)", 5, 2.5f},
+        {"c_TileSetAmplification(3.9, '0.5')", 3, 0.5f},
+        {"c_TileSetAmplification(-0.5, 4)", 0, 4.0f},
+        {"c_TileSetAmplification(9, 1, 7, 6)", 7, 6.0f},
+        {"c_TileSetAmplification(8)", 0, 8.0f},
+        {"c_TileSetAmplification(10, 3)", -1, 0.0f},
+        {"c_TileSetAmplification(-1, 3)", -1, 0.0f},
+        {"c_TileSetAmplification(2^32 + 5, 3)", -1, 0.0f},
+        {"c_TileSetAmplification(0 / 0, 3)", -1, 0.0f},
+        {"c_TileSetAmplification(-1 / 0, 3)", -1, 0.0f},
+    };
+    World* world = World::getInstance();
+    // The amplification script runs with no entity current.
+    ASSERT_EQ(manager->getCurrentEntity(), nullptr);
+    for (const Case& c : cases) {
+        for (int type = 0; type < 10; ++type)
+            world->setAmplification(type, -1.0f);
+        logOf([&] { EXPECT_EQ(run(c.chunk), std::vector<std::string>{}) << c.chunk; });
+        for (int type = 0; type < 10; ++type)
+            EXPECT_EQ(world->getAmplification(type), type == c.type ? c.value : -1.0f) << c.chunk << " type " << type;
+    }
+    const std::string log = logOf([&] { run("c_TileSetAmplification(2^32 + 5, 3)"); });
+    EXPECT_NE(log.find("c_TileSetAmplification: tile type 4294967301 is not a whole number within range\n"),
+              std::string::npos);
+}
+
+TEST_F(ScriptApiTest, CreatingALevelRunsTheAmplificationScriptIntoTheTable)
+{
+    tree.makeDir("Game");
+    tree.makeDir("Lua Scripts");
+    tree.write("Lua Scripts/TileTypeAmp.lua", "c_TileSetAmplification(1, 1.0) c_TileSetAmplification(5, 2.0)");
+    const WorkingDirectory inGameFolder(tree.path("Game"));
+    World* world = World::getInstance();
+    world->create(4, 4, 1.0f);
+    EXPECT_EQ(world->getAmplification(1), 1.0f);
+    EXPECT_EQ(world->getAmplification(5), 2.0f);
+    EXPECT_EQ(world->getAmplification(0), -1.0f);
 }
 
 TEST_F(ScriptApiTest, SetModelSharesTheLoadedModelAndAnUnreadableFileLeavesNone)
