@@ -6,6 +6,7 @@
 #include "game/GlobalState.h"
 #include "graphics/Camera.h"
 #include "graphics/ModelManager.h"
+#include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "platform/DataPath.h"
 #include "platform/SDL_Events.h"
@@ -130,6 +131,8 @@ void Game::init()
     camera->setLookAhead(0.0f);
     camera->turnRate = 2.0f;
 
+    Renderer::getInstance()->loadSkybox();
+
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glShadeModel(GL_SMOOTH);
     const GLfloat lightOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -169,6 +172,7 @@ void Game::initLua()
 
 void Game::run(const std::string& levelFile)
 {
+    Renderer::getInstance();
     SDL_InputManager::getInstance();
     SDL_Events::getInstance();
     EntityManager::getInstance();
@@ -221,6 +225,7 @@ void Game::playFrame()
     glPushMatrix();
     applyViewTransform(*Camera::getInstance());
     EntityManager::getInstance()->update();
+    Renderer::getInstance()->renderFrame(lightPosition);
     glPopMatrix();
 
     drawConsole();
@@ -252,6 +257,7 @@ void Game::shutdown()
     SDL_VideoWrapper::destroyInstance();
     ModelManager::destroyInstance();
     EntityManager::destroyInstance();
+    Renderer::destroyInstance();
     Camera::destroyInstance();
     World::destroyInstance();
     PathFinder::destroyInstance();

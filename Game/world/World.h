@@ -132,8 +132,8 @@ public:
     // the grid; called once per level between loadLevel and
     // constructShadowWorld. Whatever an earlier call built is released first.
     // A kind with no atlas columns, or whose images are all missing, logs a
-    // line and gets no atlas (texture 0) and texture coordinates of 0; a
-    // missing image leaves its column plain grey, with a log line.
+    // line and gets no atlas (texture 0); without columns its u coordinates
+    // stay 0. A missing image leaves its column plain grey, with a log line.
     void construct();
     // Each builds one atlas surface from "assets\World Textures\floor<i>.png",
     // "wall<i>.png" or "roof<i>.png" (i from 0 to the kind's column count - 1)
@@ -236,9 +236,9 @@ private:
     void buildFloorStrip();
     void buildWallStrip();
     void buildRoofStrip();
-    // Moves the load screen's progress to the end of step `step` of `steps`
-    // with the message, so that the last step ends at 100 exactly.
-    static void advanceLoadScreen(int step, int steps, const char* message);
+    // Advances the load screen by one of `steps` equal steps, 100 / (steps - 1)
+    // each, with the message.
+    static void advanceLoadScreen(int steps, const char* message);
 
     static World* instance;
 

@@ -500,7 +500,7 @@ void World::buildFloorStrip()
         return v++;
     };
     for (int y = 0; y < height; ++y) {
-        advanceLoadScreen(y, height, CONSTRUCT_MESSAGE);
+        advanceLoadScreen(height, CONSTRUCT_MESSAGE);
         const float lowZ = float(y) * s;
         const float highZ = float(y + 1) * s;
         if (y > 0)
@@ -620,14 +620,13 @@ void World::addRoof(int wallMask, float eaveHeight, float ridgeHeight, int x, in
     emit(last, NO_NORMAL);
 }
 
-void World::advanceLoadScreen(int step, int steps, const char* message)
+void World::advanceLoadScreen(int steps, const char* message)
 {
-    // Each step moves to its share of the whole rather than adding 100 /
-    // steps, whose float sum falls short of 100 for many step counts and
-    // would leave the bar's last nub out.
-    LoadScreen* screen = LoadScreen::getInstance();
-    const float target = MAX_PROGRESS * float(step + 1) / float(steps);
-    screen->update(target - screen->progress, message);
+    // Each step adds 100 / (steps - 1): the bar is full one step early, and
+    // the page holds the last step at 100. A single step would divide by
+    // zero; it fills the bar at once, as the page's clamp would.
+    const float step = steps > 1 ? MAX_PROGRESS / float(steps - 1) : MAX_PROGRESS;
+    LoadScreen::getInstance()->update(step, message);
 }
 
 void World::releaseGeometry()

@@ -266,7 +266,7 @@ void World::constructShadowWorld(const float light[3])
         return;
     LoadScreen::getInstance()->progress = 0.0f;
     for (int x = 0; x < width; ++x) {
-        advanceLoadScreen(x, width, SHADOW_MESSAGE);
+        advanceLoadScreen(width, SHADOW_MESSAGE);
         for (int y = 0; y < height; ++y)
             buildTileMeshes(*getTile(x, y), x, y);
     }
@@ -334,14 +334,16 @@ void World::buildShadowVolumes(const float light[3])
         }
     }
 
-    const std::uint64_t bytes = std::uint64_t(quads.size()) * sizeof(ShadowQuad);
-    if (bytes > MAX_CHUNK_BYTES) {
+    if (std::uint64_t(quads.size()) * sizeof(ShadowQuad) > MAX_CHUNK_BYTES) {
         LOG_ERROR("the level casts too many shadow quads to keep: it casts no static shadow\n");
         quads.clear();
     }
+    const std::size_t bytes = quads.size() * sizeof(ShadowQuad);
     shadowQuads = static_cast<float*>(memAlloc(std::uint32_t(bytes)));
     if (shadowQuads) {
-        std::memcpy(shadowQuads, quads.data(), std::size_t(bytes));
+        // An empty list may have no storage at all to copy from.
+        if (bytes > 0)
+            std::memcpy(shadowQuads, quads.data(), bytes);
         numShadowQuads = int(quads.size());
     }
 

@@ -1,13 +1,19 @@
-// The models of the run tree, found as the game finds them: each path spelled
-// as the code and the scripts spell it, resolved from the game's working
-// directory, read back and checked for what the renderer and the shadow
-// volumes need, with its texture decoded by SDL_image from the model's own
-// folder.
+// The models of the run tree, loaded as the game loads them: each path
+// spelled as the code and the scripts spell it, read by the game's
+// ModelManager from the game's working directory with its texture through
+// the texture manager, and each texture decoded by SDL_image from the model's
+// own folder for what the renderer needs of it.
 #include "ModelReader.h"
+#include "graphics/Mesh.h"
+#include "graphics/Model.h"
+#include "graphics/ModelManager.h"
+#include "graphics/TextureManager.h"
 #include "platform/DataPath.h"
+#include "platform/SDL_VideoWrapper.h"
 
 #include "support/TestTree.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -81,20 +87,68 @@ std::string joined(const std::vector<std::string>& lines)
     return text;
 }
 
+// What the call writes to the log (standard output).
+template <typename Call>
+std::string logOf(Call&& call)
+{
+    testing::internal::CaptureStdout();
+    call();
+    return testing::internal::GetCapturedStdout();
+}
+
 class RunTreeModels : public testing::Test {
 protected:
-    ReadModel read(const char* path) const { return readModelText(readFile(resolveDataPath(path))); }
+    RunTreeModels()
+    {
+        SDL_VideoWrapper* video = SDL_VideoWrapper::getInstance();
+        video->init(800, 600, 32);
+        video->initGL();
+        models->init();
+    }
+    ~RunTreeModels() override
+    {
+        ModelManager::destroyInstance();
+        TextureManager::destroyInstance();
+        SDL_VideoWrapper::destroyInstance();
+        SDL_Quit();
+    }
+
+    const Model* load(const char* path) const { return models->getModel(models->loadModel(path, 1.0f)); }
 
     WorkingDirectory cwd{runDir() + "/Game"};
+    ModelManager* models = ModelManager::getInstance();
 };
 
-TEST_F(RunTreeModels, EveryModelIsClosedAnimatedAndTextured)
+TEST_F(RunTreeModels, EveryModelLoadsWithItsFramesAndTexture)
 {
     for (const ModelFile& entry : kModels) {
         SCOPED_TRACE(entry.path);
-        const ReadModel model = read(entry.path);
-        EXPECT_EQ(joined(checkModel(model)), "");
-        EXPECT_EQ(model.frameCount, entry.frames);
+        const Model* model = nullptr;
+        EXPECT_EQ(logOf([&] { model = load(entry.path); }), "");
+        ASSERT_NE(model, nullptr);
+        EXPECT_NE(model->id, -1);
+        EXPECT_EQ(model->numFrames, entry.frames);
+        EXPECT_TRUE(model->hasFrame(entry.frames - 1));
+        EXPECT_GE(model->numMeshes, 1);
+        EXPECT_GT(model->texID, 0) << "the texture was not loaded";
+    }
+}
+
+// Shadow volumes are extruded from the meshes' edges: a hole in a mesh would
+// leave a gap in its shadow that the game's reader does not look for.
+TEST_F(RunTreeModels, EveryMeshIsClosed)
+{
+    for (const ModelFile& entry : kModels) {
+        SCOPED_TRACE(entry.path);
+        EXPECT_EQ(joined(checkModel(readModelText(readFile(resolveDataPath(entry.path))))), "");
+    }
+}
+
+TEST_F(RunTreeModels, EveryTextureIsOpaqueWithSidesOfPowersOfTwo)
+{
+    for (const ModelFile& entry : kModels) {
+        SCOPED_TRACE(entry.path);
+        const ReadModel model = readModelText(readFile(resolveDataPath(entry.path)));
         ASSERT_TRUE(model.hasTexture);
         const std::string texture = resolveDataPath(texturePathFor(entry.path, model.texture));
         SDL_Surface* image = IMG_Load(texture.c_str());
@@ -107,21 +161,27 @@ TEST_F(RunTreeModels, EveryModelIsClosedAnimatedAndTextured)
 
 TEST_F(RunTreeModels, PowerupSharesTheTextureStartUpPreloads)
 {
-    EXPECT_EQ(texturePathFor("assets/models/powerup.rtg", read("assets/models/powerup.rtg").texture),
-              "assets/models/powerup.png");
+    const Model* powerup = load("assets/models/powerup.rtg");
+    ASSERT_NE(powerup, nullptr);
+    EXPECT_EQ(GLuint(powerup->texID), TextureManager::getInstance()->getTexture("assets/models/powerup.png"));
 }
 
 TEST_F(RunTreeModels, SelfTestModelsGiveWhatTheSelfTestReads)
 {
     // It reads triangle 9 of cubie's root.
-    const ReadModel cubie = read("Assets\\TestModels\\cubie.rtg");
-    ASSERT_FALSE(cubie.nodes.empty());
-    EXPECT_GE(cubie.nodes[0].mesh.positionIndices.size() / 3, 10u);
-    EXPECT_GT(read("Assets\\TestModels\\doobie.rtg").nodes.size(), 2u);
+    const Model* cubie = load("Assets\\TestModels\\cubie.rtg");
+    ASSERT_NE(cubie, nullptr);
+    ASSERT_NE(cubie->root, nullptr);
+    EXPECT_GE(cubie->root->getTriangleCount(), 10u);
+    const Model* doobie = load("Assets\\TestModels\\doobie.rtg");
+    ASSERT_NE(doobie, nullptr);
+    EXPECT_GT(doobie->numMeshes, 2);
     // The quad cube must exist and must be refused for its quads.
-    const ReadModel quads = read(kQuadModel);
-    ASSERT_FALSE(quads.errors.empty());
-    EXPECT_NE(quads.errors.front().find("not triangulated"), std::string::npos) << quads.errors.front();
+    ASSERT_FALSE(readFile(resolveDataPath(kQuadModel)).empty());
+    int quads = 0;
+    const std::string log = logOf([&] { quads = models->loadModel(kQuadModel, 1.0f); });
+    EXPECT_EQ(quads, -1);
+    EXPECT_NE(log.find("<ERROR>"), std::string::npos) << log;
 }
 
 std::vector<std::string> filesBelow(const std::string& root)
