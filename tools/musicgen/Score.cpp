@@ -73,22 +73,26 @@ std::string withoutComment(const std::string& line)
     return line;
 }
 
+// The whole of text as one number; the end pointer must be read while the
+// string it points into still exists.
+bool parsePlainNumber(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && !*end;
+}
+
 bool parseNumber(const std::string& text, double& value)
 {
     const std::size_t slash = text.find('/');
-    char* end = nullptr;
-    if (slash != std::string::npos) {
-        const double num = std::strtod(text.substr(0, slash).c_str(), &end);
-        if (*end)
-            return false;
-        const double den = std::strtod(text.substr(slash + 1).c_str(), &end);
-        if (*end || den == 0.0)
-            return false;
-        value = num / den;
-        return true;
-    }
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && !*end;
+    if (slash == std::string::npos)
+        return parsePlainNumber(text, value);
+    double num = 0.0;
+    double den = 0.0;
+    if (!parsePlainNumber(text.substr(0, slash), num) || !parsePlainNumber(text.substr(slash + 1), den) || den == 0.0)
+        return false;
+    value = num / den;
+    return true;
 }
 
 bool parseInteger(const std::string& text, int& value)
