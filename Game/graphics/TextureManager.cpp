@@ -2,9 +2,10 @@
 
 #include "core/Log.h"
 #include "core/MemManager.h"
+#include "graphics/Mipmaps.h"
 #include "platform/DataPath.h"
 
-#include <GL/glu.h>
+#include <GL/gl.h>
 #include <SDL_image.h>
 
 #include <cstdlib>
@@ -183,7 +184,7 @@ void TextureManager::generateTexture(TextureRecord& record)
     }
     glBindTexture(GL_TEXTURE_2D, record.textureId);
     const SDL_Surface* surface = record.surface;
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 4, surface->w, surface->h, GL_RGBA, GL_UNSIGNED_BYTE, surface->pixels);
+    buildMipmaps(surface->w, surface->h, surface->pixels);
 }
 
 bool TextureManager::isClampToEdgeSupported() const

@@ -5,10 +5,11 @@
 #include "core/Log.h"
 #include "core/MemManager.h"
 #include "game/LoadScreen.h"
+#include "graphics/Mipmaps.h"
 #include "graphics/TextureManager.h"
 #include "world/Tile.h"
 
-#include <GL/glu.h>
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <cmath>
@@ -127,7 +128,7 @@ GLuint makeAtlasTexture(const SDL_Surface* atlas)
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 4, atlas->w, atlas->h, GL_RGBA, GL_UNSIGNED_BYTE, atlas->pixels);
+    buildMipmaps(atlas->w, atlas->h, atlas->pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return texture;
