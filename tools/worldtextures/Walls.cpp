@@ -2,7 +2,7 @@
 // side: 0 red barn boards, 1 the barn's sliding door, 2 white clapboard
 // siding, 3 siding with a lit window, 4 siding with the farmhouse door,
 // 5 fieldstone, 6 corrugated metal, 7 corrugated metal with the shed's plank
-// door, 8 a rail fence (see-through between the rails), 9 stacked hay bales
+// door, 8 a rail fence before a hedge, 9 stacked hay bales
 // and 10 red brick.
 
 #include "Textures.h"
@@ -204,11 +204,21 @@ Image shedDoor()
     return image;
 }
 
+// A dark hedge grown up behind a fence. The fence is opaque: the game draws
+// its walls blended but in one pass, so a clear gap would hide the walls
+// drawn after it, and a fence stops the rednecks' eyes all the same.
+Rgba hedge(float x, float y)
+{
+    const float leaves = noise(x, y, 6, 71, 3);
+    const float clumps = noise(x, y, 40, 72, 2);
+    return mix(Rgba{14, 30, 16, 255}, Rgba{46, 78, 38, 255}, leaves * 0.6f + clumps * 0.4f);
+}
+
 // Posts at both edges (half a post each, so that neighbouring walls meet in
-// a whole one) and three rails; see-through in between.
+// a whole one) and three rails before the hedge.
 Image fence()
 {
-    Image image(W, H);
+    Image image = wall(hedge);
     const Canvas canvas(image);
     const Rgba wood{150, 124, 92, 255};
     for (float y : {40.0f, 110.0f, 180.0f}) {
