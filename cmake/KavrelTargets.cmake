@@ -19,5 +19,8 @@ function(kavrel_subsystem folder)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/Game")
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  # The subsystems call one another (entities and world, say), so the linker
+  # may need to pass over their cycle more than the default twice.
+  set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   kavrel_warnings(${target})
 endfunction()

@@ -1,7 +1,6 @@
 #include "game/Game.h"
 
 #include "core/TimerRegistry.h"
-#include "core/VectorMath.h"
 #include "entities/EntityManager.h"
 #include "game/GlobalState.h"
 #include "graphics/Camera.h"
@@ -57,26 +56,6 @@ void initConsole()
 bool keyHeld(const SDL_InputManager* input, int key)
 {
     return input->keyState[key] != 0;
-}
-
-// The camera's frame as the view: the rows are its right, up and backward
-// axes, then the world moves by minus its origin.
-void applyViewTransform(const GLFrame& camera)
-{
-    const float* up = camera.getUp();
-    const float* forward = camera.getForward();
-    const float back[3] = {-forward[0], -forward[1], -forward[2]};
-    float right[3];
-    vecCross(right, up, back);
-    const GLfloat view[16] = {
-        right[0], up[0], back[0], 0.0f,
-        right[1], up[1], back[1], 0.0f,
-        right[2], up[2], back[2], 0.0f,
-        0.0f,     0.0f,  0.0f,    1.0f,
-    };
-    glMultMatrixf(view);
-    const float* origin = camera.getOrigin();
-    glTranslatef(-origin[0], -origin[1], -origin[2]);
 }
 
 void drawConsole()
@@ -223,7 +202,7 @@ void Game::playFrame()
     toggleConsoleOnKeyCombination();
 
     glPushMatrix();
-    applyViewTransform(*Camera::getInstance());
+    Camera::getInstance()->applyViewTransform();
     EntityManager::getInstance()->update();
     Renderer::getInstance()->renderFrame(lightPosition);
     glPopMatrix();

@@ -3,6 +3,8 @@
 #include "core/VectorMath.h"
 #include "sound/SoundManager.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 
 namespace {
@@ -152,4 +154,19 @@ void Camera::update(const GLFrame* target)
     upFor(up, forward);
 
     SoundManager::getInstance()->setListenerOrientation(forward, up);
+}
+
+void Camera::applyViewTransform() const
+{
+    const float back[3] = {-forward[0], -forward[1], -forward[2]};
+    float right[3];
+    vecCross(right, up, back);
+    const GLfloat view[16] = {
+        right[0], up[0], back[0], 0.0f,
+        right[1], up[1], back[1], 0.0f,
+        right[2], up[2], back[2], 0.0f,
+        0.0f,     0.0f,  0.0f,    1.0f,
+    };
+    glMultMatrixf(view);
+    glTranslatef(-origin[0], -origin[1], -origin[2]);
 }

@@ -38,6 +38,10 @@ public:
     // ahead of it) and orient the sound listener the same way.
     void update(const GLFrame* target);
 
+    // Multiplies the modelview matrix by the camera's view: the rows are its
+    // right, up and backward axes, then the world moves by minus its origin.
+    void applyViewTransform() const;
+
     float side;
     float height;
     float distance;
