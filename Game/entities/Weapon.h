@@ -72,6 +72,8 @@ public:
     float getDistance() const { return distance; }
 
 private:
+    // The owner's forward axis, with up (0, 1, 0).
+    void faceOwnersForward();
     void drawBullet() const;
     void park();
     // Ends the flight: idle at distance 0, speed back to its magnitude.

@@ -54,7 +54,7 @@ TEST_F(EntityManagerTest, ACreatedEntityIsNumberedFiledEverywhereAndCurrent)
     EXPECT_EQ(manager->getEntities().size(), 1u) << "a lookup adds nothing";
 
     const int first = cow->getID();
-    Entity* second = manager->createNewEntity("REDNECK");
+    Entity* second = manager->createNewEntity("POWERUP");
     EXPECT_EQ(second->getID(), first + 1);
     EXPECT_EQ(manager->getCurrentEntity(), second);
 
@@ -215,11 +215,11 @@ TEST_F(EntityManagerTest, TheCollisionPassRecordsAPairOncePerSharedLeafFromBothS
 TEST_F(EntityManagerTest, TheDumpListsEveryTypeGroupWithItsEntities)
 {
     Entity* cow = manager->createNewEntity("COW");
-    Entity* redneck = manager->createNewEntity("REDNECK");
+    Entity* powerup = manager->createNewEntity("POWERUP");
     char expected[256];
-    const bool cowFirst = &Entity::Type::COW < &Entity::Type::REDNECK;
-    const Entity* firstEntity = cowFirst ? cow : redneck;
-    const Entity* secondEntity = cowFirst ? redneck : cow;
+    const bool cowFirst = &Entity::Type::COW < &Entity::Type::POWERUP;
+    const Entity* firstEntity = cowFirst ? cow : powerup;
+    const Entity* secondEntity = cowFirst ? powerup : cow;
     std::snprintf(expected, sizeof expected,
                   "DUMPING ENTITIES BY TYPE:\ntype=%s\n\tid=%d entity=%" PRIXPTR "\ntype=%s\n\tid=%d entity=%" PRIXPTR
                   "\n",
