@@ -91,6 +91,9 @@ public:
     void activateClone();
 
     int getGait() const { return gait; }
+    // File name of the footstep sound for the gait and floor; empty until the
+    // first noise on the grid.
+    const std::string& getFootstepSound() const { return footstepSound; }
     int getAbility() const { return ability; }
     bool isHoleActive() const { return holeActive != 0; }
     bool isWallActive() const { return wallActive != 0; }
