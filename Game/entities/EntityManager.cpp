@@ -3,6 +3,8 @@
 #include "core/Log.h"
 #include "core/ToString.h"
 #include "core/VectorMath.h"
+#include "entities/Alien.h"
+#include "entities/Clone.h"
 #include "entities/CollidableEntity.h"
 #include "entities/EntityManagerTestEntity.h"
 #include "entities/EntityParticle.h"
@@ -88,8 +90,12 @@ Entity* buildEntityOfType(const Entity::Type* type)
 {
     if (type == &Entity::Type::ENTITY_MANAGER_TEST)
         return new EntityManagerTestEntity(type);
+    if (type == &Entity::Type::ALIEN)
+        return new Alien();
     if (type == &Entity::Type::PARTICLE)
         return new EntityParticle();
+    if (type == &Entity::Type::CLONE)
+        return new Clone();
     if (type == &Entity::Type::WEAPON || type == &Entity::Type::PROBE)
         return new Weapon(type);
     if (type == &Entity::Type::REDNECK)
@@ -185,6 +191,8 @@ bool EntityManager::removeEntity(Entity* entity)
     }
     if (currentEntity == entity)
         currentEntity = nullptr;
+    if (theAlien == entity)
+        theAlien = nullptr;
     if (held) {
         for (const auto& [id, remaining] : entities) {
             if (CollidableEntity* collidable = asCollidable(remaining))
@@ -225,6 +233,7 @@ void EntityManager::deleteAllEntities()
     entitiesByTexture.clear();
     pendingRemoval.clear();
     currentEntity = nullptr;
+    theAlien = nullptr;
     for (const auto& [id, entity] : dying)
         delete entity;
     delete quadTree;

@@ -3,6 +3,8 @@
 // collision pass.
 #include "EntitiesFixture.h"
 
+#include "entities/Alien.h"
+#include "entities/Clone.h"
 #include "entities/EntityManagerTestEntity.h"
 #include "entities/EntityParticle.h"
 #include "entities/QuadTree.h"
@@ -82,6 +84,9 @@ TEST_F(EntityManagerTest, EachTypeBuildsItsClassAndAnActorsPartsTakeTheIdsBefore
         Check isItsClass;
         std::vector<const Entity::Type*> partsFirst;  // created by its constructor, in order
     } cases[] = {
+        {"ALIEN", [](Entity* e) { return dynamic_cast<Alien*>(e) != nullptr; },
+         {&Entity::Type::PROBE, &Entity::Type::CLONE}},
+        {"CLONE", [](Entity* e) { return dynamic_cast<Clone*>(e) != nullptr; }, {}},
         {"WEAPON", weapon, {}},
         {"PROBE", weapon, {}},
         {"REDNECK", [](Entity* e) { return dynamic_cast<Redneck*>(e) != nullptr; }, {&Entity::Type::WEAPON}},
