@@ -187,7 +187,14 @@ void Alien::handleMovement(float x, float y)
     const float sy = -y / FULL_DEFLECTION;
     const float* cameraForward = Camera::getInstance()->getForward();
     float f[3] = {cameraForward[0], 0.0f, cameraForward[2]};
-    const float flatLength = std::sqrt(vecLengthSquared(f));
+    float flatLength = std::sqrt(vecLengthSquared(f));
+    if (!(flatLength > 0.0f)) {
+        // A camera looking straight down (or not yet placed) gives no
+        // direction on the ground: the walk goes by the alien's own facing.
+        f[0] = frame.forward[0];
+        f[2] = frame.forward[2];
+        flatLength = std::sqrt(vecLengthSquared(f));
+    }
     f[0] /= flatLength;
     f[2] /= flatLength;
     const float left[3] = {f[2], 0.0f, -f[0]};
