@@ -4,6 +4,7 @@
 #include "game/HudManager.h"
 #include "game/MenuManager.h"
 #include "graphics/Camera.h"
+#include "sound/SoundManager.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ AlienTest::~AlienTest()
     HudManager::destroyInstance();
     MenuManager::destroyInstance();
     Camera::destroyInstance();
+    SoundManager::destroyInstance();
 }
 
 void AlienTest::hold(std::initializer_list<int> actions)
