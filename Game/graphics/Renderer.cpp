@@ -4,6 +4,7 @@
 #include "core/ToString.h"
 #include "entities/Alien.h"
 #include "entities/EntityManager.h"
+#include "entities/EntityParticle.h"
 #include "entities/ForceWall.h"
 #include "entities/RenderableEntity.h"
 #include "graphics/Mesh.h"
@@ -115,6 +116,18 @@ void Renderer::renderFrame(const float lightPos[3])
     drawForceWalls();
     glColor4fv(WHITE);
     glEnable(GL_CULL_FACE);
+    drawParticles();
+    glColor4fv(WHITE);
+}
+
+void Renderer::drawParticles()
+{
+    const EntityManager::TypeGroups& groups = EntityManager::getInstance()->getEntitiesByType();
+    const auto effects = groups.find(&Entity::Type::PARTICLE);
+    if (effects == groups.end())
+        return;
+    for (const auto& [id, entity] : effects->second)
+        static_cast<EntityParticle*>(entity)->draw();
 }
 
 void Renderer::drawForceWalls()

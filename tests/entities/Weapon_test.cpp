@@ -2,12 +2,16 @@
 // refused, and a weapon whose owner leaves the manager mid-flight.
 #include "EntitiesFixture.h"
 
+#include "entities/Alien.h"
+#include "entities/ForceWall.h"
 #include "entities/Redneck.h"
 #include "entities/Weapon.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -68,6 +72,15 @@ protected:
         Tile* tile = World::getInstance()->getTile(4, 4);
         tile->setWallActive(1, true);
         tile->walls[1].obstructs = true;
+    }
+
+    // A closed force wall of the alien on the line x = 5 from z = 1 to 8.
+    static void forceWallAtXFive()
+    {
+        theAlien->forceWall = new ForceWall(&theAlien->forceWall);
+        theAlien->forceWall->startWall(5.0f, 1.0f);
+        theAlien->forceWall->extendWall(5.0f, 8.0f);
+        theAlien->forceWall->stopWall();
     }
 
     Redneck* redneck = nullptr;
@@ -144,29 +157,42 @@ TEST_F(WeaponTest, AProbeReachesOutAlongItsOwnersFacingTurnsAndComesBack)
 
 TEST_F(WeaponTest, AWeaponStopsAtTheFirstWallOnItsWayHoweverLongTheFrame)
 {
-    // Each flight starts at x = 1.5 towards a thin wall at x = 5, beyond which
-    // the level stays open: the long frames step far past the wall at once.
+    // Each flight starts at x = 1.5 towards a thin wall at x = 5, a tile wall
+    // or a force wall, beyond which the level stays open: the long frames
+    // step far past the wall at once.
     const struct {
+        bool forceWall;
         bool returning;
         float speed;
         unsigned frameMs;
     } cases[] = {
-        {false, 10.0f, 100},    // a step of a tenth of the way
-        {false, 100.0f, 200},   // one step of 20 units, 200 times the radius
-        {false, 1000.0f, 500},  // far beyond the level
-        {true, 100.0f, 200},
+        {false, false, 10.0f, 100},    // a step of a tenth of the way
+        {false, false, 100.0f, 200},   // one step of 20 units, 200 times the radius
+        {false, false, 1000.0f, 500},  // far beyond the level
+        {false, true, 100.0f, 200},
+        {true, false, 10.0f, 100},
+        {true, false, 1000.0f, 500},
+        {true, true, 100.0f, 200},
     };
-    wallAtXFive();
+    theAlien = static_cast<Alien*>(manager->createNewEntity("ALIEN"));
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.forceWall ? "force wall" : "tile wall") + (c.returning ? ", probe" : ", bullet") +
+                     ", speed " + std::to_string(c.speed));
+        if (c.forceWall && !theAlien->forceWall) {
+            World::getInstance()->getTile(4, 4)->setWallActive(1, false);
+            forceWallAtXFive();
+        } else if (!c.forceWall) {
+            wallAtXFive();
+        }
         Weapon* weapon = armedRedneck(1.5f, 4.5f, 50.0f, c.speed, c.returning);
         weapon->initiate();
         step(weapon, c.frameMs);
         for (int frame = 0; frame < 20 && weapon->isActive(); ++frame) {
             step(weapon, c.frameMs);
-            ASSERT_LE(x(weapon), 4.9f + NEAR) << "speed " << c.speed << " frame " << frame;
+            ASSERT_LE(x(weapon), 4.9f + NEAR) << "frame " << frame;
         }
-        EXPECT_EQ(weapon->isActive(), 0) << "speed " << c.speed;
-        EXPECT_NEAR(x(weapon), 4.9f, NEAR) << "against the wall, speed " << c.speed;
+        EXPECT_EQ(weapon->isActive(), 0);
+        EXPECT_NEAR(x(weapon), 4.9f, NEAR) << "against the wall";
         EXPECT_EQ(weapon->getSpeed(), c.speed);
         EXPECT_FALSE(weapon->isReturning());
 
@@ -175,7 +201,7 @@ TEST_F(WeaponTest, AWeaponStopsAtTheFirstWallOnItsWayHoweverLongTheFrame)
         step(weapon, 1);
         step(weapon, 1);
         EXPECT_EQ(weapon->isActive(), 1);
-        EXPECT_NEAR(weapon->getDistance(), c.speed / 1000.0f, 1e-3f) << "speed " << c.speed;
+        EXPECT_NEAR(weapon->getDistance(), c.speed / 1000.0f, 1e-3f);
     }
 }
 
