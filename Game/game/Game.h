@@ -60,6 +60,8 @@ public:
     void menuFrame();
     // One frame of play, from the buffer clear to the buffer swap.
     void playFrame();
+    // The whole credits intro, until a key is pressed; leaves the state MENU.
+    void playIntro();
 
 private:
     Game();

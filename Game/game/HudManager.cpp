@@ -2,9 +2,11 @@
 
 #include "core/Log.h"
 #include "core/ToString.h"
+#include "entities/Alien.h"
 #include "graphics/FontManager.h"
 #include "graphics/TextureManager.h"
 #include "platform/SDL_VideoWrapper.h"
+#include "world/World.h"
 
 #include <GL/glu.h>
 #include <SDL_console/DT_drawtext.h>
@@ -144,6 +146,7 @@ void HudManager::init()
 void HudManager::draw()
 {
     begin2D();
+    applyShadowTint();
     drawQuota();
     drawCount();
     drawContext();
@@ -223,7 +226,7 @@ void HudManager::setQuotaTexture(GLuint texture)
 void HudManager::setContextTexture(GLuint texture, int forContext)
 {
     if (forContext < 0 || forContext >= CONTEXT_COUNT) {
-        LOG_ERROR("No HUD context " + toString(forContext, 10) + " to take a picture");
+        LOG_ERROR("No HUD context " + toString(forContext, 10) + " to take a picture\n");
         return;
     }
     contextTextures[forContext] = texture;
@@ -258,6 +261,16 @@ void HudManager::end2D() const
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glDisable(GL_COLOR_MATERIAL);
+}
+
+// A level may define no alien; then nothing stands in shadow.
+void HudManager::applyShadowTint() const
+{
+    if (!theAlien)
+        return;
+    const GLFrame* frame = theAlien->getFrame();
+    if (World::getInstance()->isShadowed(frame->getOriginX(), frame->getOriginZ()))
+        glColor4f(SHADOW_BRIGHTNESS, SHADOW_BRIGHTNESS, SHADOW_BRIGHTNESS, 1.0f);
 }
 
 void HudManager::drawQuota() const
