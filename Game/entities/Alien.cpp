@@ -230,6 +230,9 @@ void Alien::stepFootsteps()
     const float cycle = running ? runSeconds : walkSeconds;
     const float firstPoint = running ? runThreshold1 : walkThreshold1;
     const float secondPoint = running ? runThreshold2 : walkThreshold2;
+    // Until the script gives the gait a cycle there is no rhythm to step to.
+    if (!(cycle > 0.0f))
+        return;
     const float t = gaitTimer.getElapsedSeconds();
     if (t - lastStepTime > cycle) {
         lastStepTime = t;
