@@ -8,6 +8,7 @@
 #include "entities/Weapon.h"
 #include "game/HudManager.h"
 #include "graphics/Camera.h"
+#include "sound/SoundManager.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -16,6 +17,7 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -31,6 +33,31 @@ int wallsInChain(const Alien& alien)
 Tile& tileAt(int x, int y)
 {
     return *World::getInstance()->getTile(x, y);
+}
+
+// Two seconds of 16-bit mono silence: long enough to be still playing when
+// a test that runs on the hand-driven clock looks.
+std::string silentWav()
+{
+    const auto le = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const std::uint32_t rate = 22050;
+    const std::uint32_t dataBytes = 2 * rate * 2;
+    return "RIFF" + le(36 + dataBytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) +
+           le(rate * 2, 4) + le(2, 2) + le(16, 2) + "data" + le(dataBytes, 4) + std::string(dataBytes, '\0');
+}
+
+// How many sources play now; OpenAL names its sources with small numbers.
+int soundsPlaying()
+{
+    int playing = 0;
+    for (unsigned int source = 1; source < 64; ++source)
+        playing += SoundManager::getInstance()->isPlaying(source) ? 1 : 0;
+    return playing;
 }
 
 TEST_F(AlienTest, TheProbeAndTheDecoyTakeTheTwoIdsBeforeTheAlien)
@@ -213,6 +240,40 @@ TEST_F(AlienTest, NoiseAgainstTheFloorsAmplificationPicksTheGaitAndTheFootstep)
     alien->setNoise(0.5f);
     EXPECT_EQ(alien->getNoise(), 0.5f);
     EXPECT_EQ(alien->getGait(), Alien::GAIT_STAND) << "off the grid the gait stays";
+}
+
+// A walk cycle of 0.8 s with its steps at 0 and half-way: a step when the
+// walk starts, one 0.4 s on, the next when a new cycle begins; none while
+// standing, whether stopped by the input or by a silent noise.
+TEST_F(AlienTest, FootstepsSoundAtTheStepPointsOfEachCycleWhileTheAlienWalks)
+{
+    tree.write("Game/Assets/Sounds/footstepwalk.wav", silentWav());
+    ASSERT_NE(SoundManager::getInstance()->loadSound("footstepwalk.wav"), 0u);
+    alien->walkSeconds = 0.8f;
+    alien->walkThreshold1 = 0.0f;
+    alien->walkThreshold2 = 0.5f;
+    tileAt(5, 5).amplification = 1.0f;
+    alien->setNoise(0.5f);
+    const int before = soundsPlaying();
+
+    const struct {
+        std::uint32_t milliseconds;
+        float y;
+        int steps;
+    } frames[] = {
+        {1000, -32000, 1}, {200, -32000, 1}, {250, -32000, 2}, {300, -32000, 2},
+        {100, -32000, 3},  {100, 0, 3},      {1000, 0, 3},
+    };
+    for (const auto& f : frames) {
+        advanceClock(f.milliseconds);
+        alien->getFrame()->setOrigin(5.5f, 0.0f, 5.5f);
+        alien->handleMovement(0.0f, f.y);
+        EXPECT_EQ(soundsPlaying() - before, f.steps);
+    }
+    alien->setNoise(0.0f);
+    advanceClock(1000);
+    alien->handleMovement(0.0f, -32000.0f);
+    EXPECT_EQ(soundsPlaying() - before, 3);
 }
 
 TEST_F(AlienTest, WithoutInputFollowingTheAlienStandsButItsAbilitiesAndProbeRun)
