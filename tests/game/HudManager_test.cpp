@@ -3,11 +3,18 @@
 #include "game/HudManager.h"
 
 #include "Image.h"
+#include "core/BitArray.h"
+#include "entities/Alien.h"
+#include "entities/EntityManager.h"
 #include "graphics/DisplayTest.h"
+#include "sound/SoundManager.h"
+#include "world/Tile.h"
+#include "world/World.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -242,6 +249,57 @@ TEST_F(HudTest, StaticBurstsCoverTheContextEvery251Frames)
             ++drawn;
         }
         EXPECT_EQ(viewPixel(CONTEXT_X, CONTEXT_Y), c.seen) << "frame " << c.frame;
+    }
+}
+
+bool closeTo(const Pixel& a, const Pixel& b)
+{
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
+}
+
+// A level of two tiles, the second roofed, with a shadow map that
+// shadows nothing else.
+class HudShadowTest : public HudTest {
+protected:
+    HudShadowTest()
+    {
+        theAlien = static_cast<Alien*>(EntityManager::getInstance()->createNewEntity("ALIEN"));
+        World* world = World::getInstance();
+        world->create(2, 1, 1.0f);
+        world->getTile(1, 0)->roofHeight = 3;
+        BitArray map;
+        bitArrayInit(map, 3);
+        bitArraySet(map, 15, false);
+        world->setShadowMap(map, 2.0f, 2.0f);
+    }
+    ~HudShadowTest() override
+    {
+        EntityManager::destroyInstance();
+        World::destroyInstance();
+        SoundManager::destroyInstance();
+        theAlien = nullptr;
+    }
+};
+
+// The whole overlay is drawn at half brightness while the alien stands in
+// shadow, and at full brightness again once it steps out.
+TEST_F(HudShadowTest, TheOverlayDimsWhileTheAlienIsInShadow)
+{
+    HudManager* hud = openHud();
+    const struct {
+        float x;
+        float brightness;
+    } cases[] = {{0.5f, 1.0f}, {1.5f, 0.5f}, {0.5f, 1.0f}};
+    for (const auto& c : cases) {
+        theAlien->getFrame()->setOrigin(c.x, 0.0f, 0.5f);
+        drawFrame(hud);
+        const auto scaled = [&c](const Rgba& colour) {
+            return Pixel{static_cast<int>(colour.r * c.brightness + 0.5f), static_cast<int>(colour.g * c.brightness + 0.5f),
+                         static_cast<int>(colour.b * c.brightness + 0.5f)};
+        };
+        EXPECT_TRUE(closeTo(viewPixel(QUOTA_X, QUOTA_Y), scaled(QUOTA_COLOUR))) << "at x " << c.x;
+        EXPECT_TRUE(closeTo(viewPixel(42, 558), scaled(VISA_COLOUR))) << "at x " << c.x;
+        EXPECT_TRUE(closeTo(viewPixel(GAUGE_X, 45), scaled(LOW_FILL_COLOUR))) << "at x " << c.x;
     }
 }
 
