@@ -11,7 +11,7 @@
 namespace {
 
 const char* const LIGHT_FILE = "Assets/Light.png";
-const char* const PORTRAIT_FILES[5] = {"Assets/agent01.png", "Assets/agent02.png", "Assets/agent03.png",
+const char* const PORTRAIT_FILES[CreditsIntro::PORTRAIT_COUNT] = {"Assets/agent01.png", "Assets/agent02.png", "Assets/agent03.png",
                                        "Assets/agent04.png", "Assets/agent05.png"};
 const char* const GROUP_FILE = "Assets/group.png";
 // The panels borrow a picture that the intro does not load: untextured when
@@ -26,10 +26,12 @@ constexpr float VIEW_DISTANCE = 120.0f;
 constexpr int MOVE_INTERVAL = 100;
 constexpr float EXPLODE_STEP = 0.3f;
 constexpr float SPIN_DRIFT = 0.0007f;
-const int TWISTS[9] = {Rubics::LEFT_TURN_TOO, Rubics::RIGHT_TURN, Rubics::RIGHT_TURN_TOO,
-                       Rubics::LEFT_TURN,     Rubics::TOP_TURN,   Rubics::TOP_TURN_BACK,
-                       Rubics::BOTTOM_TURN,   -1,                 Rubics::BOTTOM_TURN_BACK};
+// One draw in nine asks for nothing, leaving the twist running as it is.
 constexpr int NO_TWIST = -1;
+constexpr int TWIST_CHOICES = 9;
+const int TWISTS[TWIST_CHOICES] = {Rubics::LEFT_TURN_TOO, Rubics::RIGHT_TURN,  Rubics::RIGHT_TURN_TOO,
+                                   Rubics::LEFT_TURN,     Rubics::TOP_TURN,    Rubics::TOP_TURN_BACK,
+                                   Rubics::BOTTOM_TURN,   NO_TWIST,            Rubics::BOTTOM_TURN_BACK};
 
 constexpr float PANEL_DEPTH = 150.0f;
 constexpr float PANEL_TOP = 150.0f;
@@ -118,7 +120,7 @@ CreditsIntro::CreditsIntro()
 
     TextureManager* textures = TextureManager::getInstance();
     lightTexture = loadPicture(textures, LIGHT_FILE);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < PORTRAIT_COUNT; ++i)
         portraitTextures[i] = loadPicture(textures, PORTRAIT_FILES[i]);
     groupTexture = loadPicture(textures, GROUP_FILE);
     panelTexture = textures->getTexture(PANEL_FILE);
@@ -180,7 +182,7 @@ void CreditsIntro::steerCube()
         spin[2] -= randomDrift(SPIN_DRIFT);
         return;
     }
-    const int twist = TWISTS[std::rand() % 9];
+    const int twist = TWISTS[std::rand() % TWIST_CHOICES];
     if (twist != NO_TWIST)
         cube.setNextMove(twist);
     moveTimer = 0;

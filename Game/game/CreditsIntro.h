@@ -33,6 +33,7 @@ public:
 
     static constexpr int RAY_COUNT = 32;
     static constexpr int PANEL_COUNT = 32;
+    static constexpr int PORTRAIT_COUNT = 5;
 
 private:
     struct Ray {
@@ -55,7 +56,7 @@ private:
     Panel panels[PANEL_COUNT];
     float ringAngle;
     GLuint lightTexture;
-    GLuint portraitTextures[5];
+    GLuint portraitTextures[PORTRAIT_COUNT];
     GLuint groupTexture;
     GLuint panelTexture;
     Rubics cube;

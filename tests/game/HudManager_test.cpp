@@ -151,7 +151,8 @@ TEST_F(HudTest, InvincibilityKeepsTheVisasFromFalling)
 }
 
 // A picture for a context that names no ability is refused instead of being
-// written past the table.
+// written past the table, and such a context draws a plain white square
+// instead of reading past it.
 TEST_F(HudTest, AContextPictureOutsideTheTableIsRefused)
 {
     HudManager* hud = openHud();
@@ -163,6 +164,10 @@ TEST_F(HudTest, AContextPictureOutsideTheTableIsRefused)
                    "<ERROR> [HudManager.cpp:#]\tNo HUD context -1 to take a picture\n");
     drawFrame(hud);
     EXPECT_EQ(viewPixel(CONTEXT_X, CONTEXT_Y), pixelOf(CONTEXT_COLOURS[0]));
+
+    hud->setContext(7);
+    drawFrame(hud);
+    EXPECT_EQ(viewPixel(CONTEXT_X, CONTEXT_Y), (Pixel{255, 255, 255}));
 }
 
 // The overlay at the start of a level: the quota panel reading 0/5, the
