@@ -142,4 +142,16 @@ TEST_F(ScriptDisplayTest, TheEffectQueriesFollowTheBeamAndTheSplatToTheirEnds)
     EXPECT_EQ(run(beamDone), Results{"true"}) << "ten seconds have passed";
 }
 
+TEST_F(ScriptDisplayTest, ParticleRefusesEffectsThatHoldTheirSystemsInside)
+{
+    const int target = make("COW", 2.0f, 2.0f)->getID();
+    for (const char* kind : {"beam", "weather"}) {
+        Results made;
+        logOf([&] { made = run(withId(std::string("return makeParticle('") + kind + "', $id)", target)); });
+        ASSERT_EQ(made.size(), 1u) << kind;
+        const std::string log = logOf([&] { run("particle(" + made[0] + ", 'c', 1, 2, 3, 4)"); });
+        EXPECT_NE(log.find("particle: entity " + made[0] + " is not a particle system\n"), std::string::npos) << kind;
+    }
+}
+
 }  // namespace
