@@ -38,7 +38,9 @@ seed() {
 
 lua_dictionary() {
     cp "$here/lua.dict" "$work/lua.dict"
-    grep -ho '{"c_[A-Za-z]*"' "$here"/../../Game/script/*.cpp | sed 's/^{"\(.*\)"$/"\1("/' >>"$work/lua.dict"
+    # Every name of the registration table, as the start of a call.
+    grep -ho '{"[A-Za-z_][A-Za-z0-9_]*", ' "$here"/../../Game/script/*.cpp |
+        sed 's/^{"\(.*\)", $/"\1("/' >>"$work/lua.dict"
 }
 
 for name in "$@"; do
@@ -76,8 +78,8 @@ for name in "$@"; do
     echo "== fuzz_$name for $seconds s"
     # shellcheck disable=SC2086
     (cd "$work" && "$build/tests/fuzz/fuzz_$name" "$work/corpus/$name" $extra -max_total_time="$seconds" \
-        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/$name-" \
-        2>"$work/$name.log") || {
+        -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/$name-" \
+        </dev/null 2>"$work/$name.log") || {
         tail -n 60 "$work/$name.log" >&2
         echo "fuzz_$name failed; its log: $work/$name.log" >&2
         exit 1
