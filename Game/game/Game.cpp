@@ -81,6 +81,12 @@ bool luaInitialised = false;
 // The console key combination was down in the previous play frame, so that
 // holding it toggles the console only once.
 bool consoleKeyHeld = false;
+// The console library keeps its own pointer to the topmost console, which
+// CON_Free does not clear, and CON_Topmost draws on that console before it
+// takes the new one. So the console that shutdown lets go is freed only once
+// the next one is topmost; until then (or to the end of the program) it is
+// kept here.
+ConsoleInformation* retiredConsole = nullptr;
 
 void initConsole()
 {
@@ -91,6 +97,10 @@ void initConsole()
     CON_SetPrompt(console, const_cast<char*>(">"));
     CON_Alpha(console, CONSOLE_ALPHA);
     CON_Topmost(console);
+    if (console && retiredConsole) {
+        CON_Free(retiredConsole);
+        retiredConsole = nullptr;
+    }
 }
 
 bool keyHeld(const SDL_InputManager* input, int key)
@@ -471,10 +481,10 @@ void Game::shutdown()
     PathFinder::destroyInstance();
     TimerRegistry::destroyInstance();
     lua_close(luaState);
-    // CON_Free and not CON_Destroy: the latter frees every bitmap font of the
-    // console library, the font manager's too.
+    // Freed with CON_Free and not CON_Destroy: the latter frees every bitmap
+    // font of the console library, the font manager's too.
     if (console)
-        CON_Free(console);
+        retiredConsole = console;
     console = nullptr;
     // The state is gone: a later initLua starts afresh rather than handing
     // out the closed one.
