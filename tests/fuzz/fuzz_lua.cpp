@@ -1,8 +1,9 @@
 // One console line: the input runs as a Lua chunk through the console's
 // entry, with every registered script function, in a small world loaded
-// afresh for it (a cow that walks its waypoints, a static entity and a
-// texture-free model to show), then the world is stepped once so that the
-// update functions the line set run. Each input gets a new Lua state.
+// afresh for it (the alien, an armed redneck, a cow that walks its
+// waypoints, a static entity and a texture-free model to show), then the
+// world is stepped once so that the update functions the line set run. Each
+// input gets a new Lua state.
 //
 // Limits that make every input end: the state's heap is capped, and a count
 // hook ends a chunk that has run its instruction budget. What a console user
@@ -157,6 +158,10 @@ void writeWorld()
                  "c_EntityCreate('COW') c_EntitySetCollisionCircle(0.5) c_EntitySetSpeed(0.6)\n"
                  "c_EntitySetUpdateFunction('FuzzCow_update')\n");
     writeRunFile("Lua Scripts/FuzzStatic_init.lua", "c_EntityCreate('STATIC') c_EntitySetCollisionCircle(0.4)\n");
+    writeRunFile("Lua Scripts/FuzzAlien_init.lua",
+                 "c_EntityCreate('ALIEN') c_EntitySetCollisionCircle(0.4) c_AlienSetTheAlien(c_EntityGetID())\n");
+    writeRunFile("Lua Scripts/FuzzRedneck_init.lua", "c_EntityCreate('REDNECK') c_EntitySetCollisionCircle(0.4)\n"
+                                                     "c_RedneckConfigureWeapon(12, 8, 0.1, false)\n");
     writeRunFile("Game/Assets/fuzz/box.rtg",
                  "HIERARCHY_LIST 1 1\n0 - box\nltm3: 0 0 0 1\nEND_HIERARCHY_LIST\n"
                  "ANIMATION_LIST\nFRAME 0\nOBJECT box\nltm3: 0 0 0 1\nEND_ANIMATION_LIST\n"
@@ -169,6 +174,8 @@ void writeWorld()
     level.entities = {
         record("FuzzCow_init.lua", 1.5f, 1.5f, 1, false, 0),
         record("FuzzStatic_init.lua", 4.5f, 4.5f, 2, false, 0),
+        record("FuzzAlien_init.lua", 2.5f, 5.5f, 3, false, 0),
+        record("FuzzRedneck_init.lua", 5.5f, 2.5f, 4, false, 0),
         record("Waypoint_init.lua", 6.5f, 1.5f, 1, true, 0),
         record("Waypoint_init.lua", 6.5f, 6.5f, 1, true, 1),
     };
