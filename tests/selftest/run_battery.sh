@@ -69,13 +69,43 @@ hold() {
 # held, which would end that test too. So Escape is only tapped.
 ESCAPE_HOLD=0.08
 
-# Saves the screen as <name>.png beside the transcript and fails when it is
-# all black, which is what shows when the test is not drawing.
-shot_drawn() {
+# Saves the screen as <name>.png beside the transcript; prints its path.
+shot() {
     file="$shots/$1.png"
     import -window root "$file" || fail "no screenshot $file"
-    mean=$(convert "$file" -format '%[fx:mean]' info:)
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }' || fail "$2: the screen is black ($file)"
+    echo "$file"
+}
+
+# Whether the screenshot is all black, which is what shows while no test
+# draws.
+is_black() {
+    mean=$(convert "$1" -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN { exit !(m <= 0.01) }'
+}
+
+# Whether two screenshots differ in more than a few pixels.
+differ() {
+    pixels=$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 | awk '{ print int($1) }')
+    [ "${pixels:-0}" -gt 100 ]
+}
+
+# Holds the key until the screen changes under it: proof that the test in
+# front reads it. Fails after the step's timeout.
+hold_until_screen_changes() {
+    key=$1
+    seconds=$2
+    name=$3
+    deadline=$(($(date +%s) + STEP_TIMEOUT))
+    while :; do
+        running || fail "ended before $name"
+        [ "$(date +%s)" -lt "$deadline" ] || fail "$key never changed $name within $STEP_TIMEOUT s"
+        before=$(shot "$name-before")
+        hold "$key" "$seconds"
+        after=$(shot "$name")
+        if ! is_black "$after" && differ "$before" "$after"; then
+            return 0
+        fi
+    done
 }
 
 # Waits until the transcript holds the text.
@@ -115,13 +145,12 @@ press_until() {
 press_until Escape "allocating v..." 20
 
 # 2. The load screen, after the weapon test and two quick tests that print
-# nothing: the bar filled by the right arrow and taken back a little by the
-# left, then Escape; the timer test follows after its 1.5 s wait.
+# nothing: the bar filled by the right arrow until it shows and taken back a
+# little by the left, then Escape; the timer test follows after its 1.5 s
+# wait.
 wait_for "TestingSweetie::testWeapon()..."
-sleep 2
-hold Right 2
+hold_until_screen_changes Right 1 loadscreen
 hold Left 0.5
-shot_drawn loadscreen "the load screen"
 press_until Escape "testTime = " 40
 
 # 3. The slide viewer: the left arrow asks for slide -1, which has no
@@ -133,14 +162,12 @@ press_until Right "slide0.png]" 20
 sleep 0.3
 hold Right
 sleep 3
-shot_drawn slides "the slide viewer"
+is_black "$(shot slides)" && fail "the slide viewer drew nothing"
 press_until Escape "Press Number Keys to switch between menus" 40
 
 # 4. The menus: every screen by its digit, then Escape.
 for digit in 2 3 4 5 1; do
-    sleep 0.4
-    hold "$digit"
-    shot_drawn "menu$digit" "the menu of key $digit"
+    hold_until_screen_changes "$digit" 0.3 "menu$digit"
 done
 press_until Escape "testLua(): PRESS ESCAPE TO SKIP..." 40
 
