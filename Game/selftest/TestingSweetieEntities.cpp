@@ -17,8 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -80,17 +78,13 @@ float animationDuration(Entity* entity)
     return static_cast<RenderableEntity*>(entity)->getAnimation()->getDuration();
 }
 
-// Files the entity at (x, 0, z), counts its leaves with countQuadTreeHits and
-// gathers their lower corners.
+// Files the entity at (x, 0, z) and counts its leaves with countQuadTreeHits.
 void fileAndCount(EntityManager* manager, CollidableEntity* entity, float x, float z)
 {
     entity->getFrame()->setOrigin(x, 0.0f, z);
     manager->updateInQuadTree(entity);
     resetQuadTreeHitCount();
     manager->getQuadTree()->traverse(countQuadTreeHits, entity);
-    std::set<std::pair<float, float>> corners;
-    for (const QuadTree* leaf : entity->getQuadTreeNodes())
-        corners.insert({leaf->x, leaf->y});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -31,6 +32,11 @@ struct NearCase {
     const char* message;
     const char* printed;
 };
+
+void PrintTo(const NearCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AssertNearTest : public testing::TestWithParam<NearCase> {};
 
