@@ -66,8 +66,9 @@ hold() {
 
 # Escape ends a test at the frame that sees it and the next test opens its
 # window at once; a window opened while Escape is still down starts with it
-# held, which would end that test too. So Escape is only tapped.
-ESCAPE_HOLD=0.08
+# held, which would end that test too. So Escape is only tapped, a little
+# longer at every try in case the frames are slower than the tap.
+ESCAPE_TAPS="0.08 0.08 0.16 0.16 0.24 0.32 0.4"
 
 # Saves the screen as <name>.png beside the transcript; prints its path.
 shot() {
@@ -129,10 +130,17 @@ press_until() {
     text=$2
     settle=${3:-10}
     deadline=$(($(date +%s) + STEP_TIMEOUT))
+    taps=$ESCAPE_TAPS
     while ! seen "$text"; do
         running || seen "$text" || fail "ended before \"$text\""
         [ "$(date +%s)" -lt "$deadline" ] || fail "$key never led to \"$text\" within $STEP_TIMEOUT s"
-        if [ "$key" = Escape ]; then hold Escape "$ESCAPE_HOLD"; else hold "$key"; fi
+        if [ "$key" = Escape ]; then
+            tap=${taps%% *}
+            [ "$taps" = "${taps#* }" ] || taps=${taps#* }
+            hold Escape "$tap"
+        else
+            hold "$key"
+        fi
         tries=0
         while [ "$tries" -lt "$settle" ] && ! seen "$text"; do
             sleep 0.1
