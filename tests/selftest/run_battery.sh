@@ -77,11 +77,11 @@ shot() {
     echo "$file"
 }
 
-# Whether the screenshot is all black, which is what shows while no test
-# draws.
+# Whether the screenshot is black but for a few stray pixels, which is what
+# shows while no test draws. A line of console text lights about a thousand.
 is_black() {
-    mean=$(convert "$1" -format '%[fx:mean]' info:)
-    awk -v m="$mean" 'BEGIN { exit !(m <= 0.01) }'
+    lit=$(convert "$1" -colorspace gray -threshold 10% -format '%[fx:int(mean*w*h)]' info:)
+    [ "${lit:-0}" -lt 200 ]
 }
 
 # Whether two screenshots differ in more than a few pixels.
@@ -196,6 +196,9 @@ while ! seen "$CONSOLE_TEXT"; do
     sleep 0.5
     attempts=$((attempts + 1))
 done
+# The console is drawn on the screen surface of the test's own window: an
+# empty screen here means it still draws on a surface that is gone.
+is_black "$(shot console)" && fail "the console ran the line but is not on the screen"
 press_until Escape "testLua()... done."
 
 # The rest of the battery runs through on its own.
