@@ -73,16 +73,18 @@ await() {
     done
 }
 
+# The game reads held buttons and keys once a frame: each press is held long
+# enough for a slow frame to see it.
 click() {
     xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.15
+    sleep 0.3
     xdotool mouseup 1
-    sleep 0.6
+    sleep 0.4
 }
 
 press() {
     xdotool keydown "$1"
-    sleep 0.15
+    sleep 0.3
     xdotool keyup "$1"
     sleep 0.4
 }
@@ -94,8 +96,23 @@ console_line() {
     sleep 0.4
 }
 
+# The console dims the HUD's first visa behind it.
+is_console_open() { near "$1" 20 56 35 44 35; }
+is_console_closed() { ! is_console_open "$1"; }
+
+# Toggles the console until the capture shows it open (or closed). The
+# combination is held for less than the key repeat delay, so that it types
+# nothing into the console.
 toggle_console() {
-    press ctrl+grave
+    attempt=0
+    while [ "$attempt" -lt 3 ]; do
+        xdotool keydown ctrl+grave
+        sleep 0.15
+        xdotool keyup ctrl+grave
+        await "$1" 20 "$2" && return 0
+        attempt=$((attempt + 1))
+    done
+    fail "the console key combination did not reach $1"
 }
 
 # Waits up to $2 tenths of a second for the text in the game's output.
@@ -134,7 +151,7 @@ await sound 50 is_sound || fail "Sound did not open the sound screen"
 expect sound "the sound knob at its start" 380 242 228 233 244
 expect sound "the sound slider's bar right of the knob" 488 236 213 227 100
 xdotool mousemove 400 230 mousedown 1
-for x in 420 440 460 480; do
+for x in 410 420 430 440 450 460 470 480; do
     sleep 0.1
     xdotool mousemove "$x" 230
 done
@@ -162,19 +179,18 @@ await options_back_to_main 50 is_main_menu || fail "Back on the options screen d
 
 # Start: the level loads behind the load screen, then play with the HUD.
 xdotool mousemove 400 375 mousedown 1
-sleep 0.15
+sleep 0.3
 xdotool mouseup 1
 await load_screen 40 is_load_screen || fail "no load screen after Start"
 await play 300 is_play || fail "play did not begin after the load screen"
 expect play "the third visa" 146 56 $VISA
 
 # The console shows and runs what is typed as Lua.
-toggle_console
+toggle_console console is_console_open
 console_line 'cout("x")'
-shot console
 wait_output "x" 20 || fail "cout(\"x\") did not reach standard output"
 console_line 'c_AlienRegisterHit()'
-toggle_console
+toggle_console console_closed is_console_closed
 
 # Esc leaves for the menus; Start resumes the same level: one visa is still
 # gone.
@@ -183,14 +199,14 @@ await escape_to_menu 50 is_main_menu || fail "Esc did not leave play for the mai
 click 400 375
 await resumed 50 is_play || fail "Start did not resume play"
 near resumed 146 56 $VISA && fail "resumed: the third visa is back, as after a reload"
-toggle_console
+toggle_console resumed_console is_console_open
 console_line 'cout("visas " .. c_getNumberOfVisas())'
 wait_output "visas 2" 20 || fail "Start reloaded the level instead of resuming it"
 
 # Taking the last visa begins the ending; the statistics page follows the
 # beam-up.
 console_line 'c_AlienRegisterHit() c_AlienRegisterHit()'
-toggle_console
+toggle_console ending_console_closed is_console_closed
 sleep 2
 shot ending
 near ending 20 56 $VISA && fail "ending: a visa is still shown"

@@ -319,6 +319,14 @@ TEST_F(ScriptActorsTest, PathsAreAskedForTakenWhenTheSearchEndsWalkedAndCleared)
     EXPECT_EQ(run("return c_RedneckGetCurrentPathPoint()"), (Results{"5", "5"}));
     EXPECT_EQ(run("return c_RedneckHasNextPathPoint()"), Results{"false"});
 
+    // The path finder is shared: clearing ends another entity's search.
+    manager->setCurrentEntity(alien);
+    run("c_RedneckMakePath(1, 1)");
+    ASSERT_TRUE(finder->isSearching());
+    manager->setCurrentEntity(redneck);
+    run("c_RedneckClearPathPoints()");
+    EXPECT_FALSE(finder->isSearching());
+
     // Tile (3, 4) is centred at (3.5, 4.5) on tiles of size 1, at (7, 9) on
     // tiles of size 2.
     redneck->setPath({{3, 4}});
