@@ -1,6 +1,6 @@
 // One level file through World::loadLevel in a run layout whose init
-// scripts create entities (a cow with waypoints, a static entity, the
-// game's waypoint marker).
+// scripts create entities (a cow, a static entity, the game's waypoint
+// marker, the alien and a redneck).
 //
 // The loader ends the process by design when an entity record's init script
 // is missing or creates no entity, and when one owner gets two waypoints of
@@ -37,7 +37,8 @@ constexpr std::size_t LEVEL_ID_OFFSET = 144;
 constexpr std::size_t WAYPOINT_FLAG_OFFSET = 148;
 constexpr std::size_t ORDER_OFFSET = 152;
 
-const char* const INIT_SCRIPTS[] = {"FuzzCow_init.lua", "FuzzStatic_init.lua", "Waypoint_init.lua"};
+const char* const INIT_SCRIPTS[] = {"FuzzCow_init.lua", "FuzzStatic_init.lua", "Waypoint_init.lua",
+                                    "FuzzAlien_init.lua", "FuzzRedneck_init.lua"};
 
 std::int32_t readInt32(const std::uint8_t* bytes)
 {
@@ -102,6 +103,9 @@ void writeInitScripts()
                  "c_EntityCreate('COW') c_EntitySetCollisionCircle(0.5) c_EntitySetSpeed(0.6)\n");
     writeRunFile("Lua Scripts/FuzzStatic_init.lua", "c_EntityCreate('STATIC') c_EntitySetCollisionCircle(0.4)\n");
     writeRunFile("Lua Scripts/Waypoint_init.lua", "c_EntityCreate('WAYPOINT')\n");
+    writeRunFile("Lua Scripts/FuzzAlien_init.lua",
+                 "c_EntityCreate('ALIEN') c_EntitySetCollisionCircle(0.4) c_AlienSetTheAlien(c_EntityGetID())\n");
+    writeRunFile("Lua Scripts/FuzzRedneck_init.lua", "c_EntityCreate('REDNECK') c_EntitySetCollisionCircle(0.4)\n");
 }
 
 }  // namespace
