@@ -76,15 +76,27 @@ case "${1:-}" in
         # Only system libraries are suppressed (see the file). Their frames
         # carry no frame pointers, so only full stacks reach the names the
         # suppressions match; llvmpipe's JIT deadlocks under full stacks, so
-        # GL runs on softpipe. The heap-limit tests need failed allocations
-        # to return null.
+        # GL runs on softpipe. Mesa unloads its driver when a display closes,
+        # and what the driver's globals pointed to would then look leaked:
+        # preloaded, the driver stays (ahead of the sanitizer runtime, which
+        # does not mind). The heap-limit tests need failed allocations to
+        # return null.
+        for dir in /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri; do
+            if [ -f "$dir/swrast_dri.so" ]; then
+                export LD_PRELOAD="$dir/swrast_dri.so"
+                break
+            fi
+        done
         export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
-        export ASAN_OPTIONS="allocator_may_return_null=1:fast_unwind_on_malloc=0"
+        export ASAN_OPTIONS="allocator_may_return_null=1:fast_unwind_on_malloc=0:verify_asan_link_order=0"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         export GALLIUM_DRIVER=softpipe DRAW_USE_LLVM=0
         cmake -S . -B build-sanitize -DKAVREL_SANITIZE=ON -DKAVREL_BUILD_BENCH=OFF
         cmake --build build-sanitize -j "$jobs"
-        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+        # The scripted play-through and the self-test battery drive the game
+        # binary by real-time input, whose waits do not hold under the
+        # sanitizers and softpipe: they run in the normal suite only.
+        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E '^(game_play_through|selftest_battery)$'
         ;;
     fuzz)
         shift
