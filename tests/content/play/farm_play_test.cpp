@@ -290,6 +290,30 @@ TEST_F(FarmPlay, AnAlienRunningAcrossTheOpenYardIsHit)
     EXPECT_LT(hud->getVisas(), 3) << "crossed the yard unhurt";
 }
 
+// A redneck who loses sight of the alien goes along a found path to where he
+// saw it last, looks round there and takes his patrol up again.
+TEST_F(FarmPlay, ARedneckWhoLosesTheAlienSearchesWhereItWasThenPatrolsAgain)
+{
+    const int redneck = redneckPlacedAt(kYardRedneck);
+    const Point seen = {kYardRedneck.x + 4.0f, kYardRedneck.z + 0.7f};
+    placeAlien(seen);
+    ASSERT_GE(playUntil(2.0, [&] { return stateOf(redneck) == "hunt"; }), 0.0);
+    placeAlien({23.0f, 14.5f});
+
+    const std::string data = "LevelData[" + std::to_string(redneck) + "]";
+    bool followedPath = false;
+    const auto watch = [&] { followedPath = followedPath || lua(data + ".hasPath") == "true"; };
+    ASSERT_GE(playUntil(3.0, [&] { return stateOf(redneck) == "search"; }, watch), 0.0);
+    ASSERT_GE(playUntil(12.0, [&] { return lua(data + ".looking") == "true"; }, watch), 0.0);
+    const Point at = positionOf(EntityManager::getInstance()->getEntity(redneck));
+    EXPECT_LT(std::hypot(at.x - seen.x, at.z - seen.z), 1.0f) << "searches where the alien was seen";
+    EXPECT_TRUE(followedPath);
+    EXPECT_GE(playUntil(20.0, [&] { return stateOf(redneck) == "patrol"; }), 0.0);
+    EXPECT_EQ(lua("PathHolder"), "nil") << "the path finder is free again";
+    EXPECT_EQ(lua("next(Hunters)"), "nil");
+    EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), game->getRelaxedMusic());
+}
+
 // Shadows hide the alien from a redneck who walks straight at it; the lit
 // spot beside the same patrol is the control.
 TEST_F(FarmPlay, AnAlienInAWallsShadowOrUnderARoofIsNotSeen)
