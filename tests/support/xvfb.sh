@@ -20,7 +20,10 @@ start_server() {
                 if ! kill -0 "$pid" 2>/dev/null; then
                     break
                 fi
-                if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+                # Two starts at once may pick the same number; only the one
+                # whose server holds the display's lock owns it.
+                if xdpyinfo -display ":$number" >/dev/null 2>&1 &&
+                    [ "$(tr -d ' \n' <"/tmp/.X${number}-lock" 2>/dev/null)" = "$pid" ]; then
                     echo ":$number" >"$state/display"
                     echo "$pid" >"$state/pid"
                     return 0
