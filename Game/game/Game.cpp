@@ -78,6 +78,10 @@ constexpr int KEY_BACKQUOTE = SDLK_BACKQUOTE;
 constexpr int KEY_LEFT_CTRL = SDLK_LCTRL;
 
 bool luaInitialised = false;
+// SDL_console remembers the topmost console and reads it again when the next
+// one becomes topmost: a console that shutdown let go is freed only once its
+// successor has taken its place.
+ConsoleInformation* retiredConsole = nullptr;
 // The console key combination was down in the previous play frame, so that
 // holding it toggles the console only once.
 bool consoleKeyHeld = false;
@@ -91,6 +95,10 @@ void initConsole()
     CON_SetPrompt(console, const_cast<char*>(">"));
     CON_Alpha(console, CONSOLE_ALPHA);
     CON_Topmost(console);
+    if (console && retiredConsole) {
+        CON_Free(retiredConsole);
+        retiredConsole = nullptr;
+    }
 }
 
 bool keyHeld(const SDL_InputManager* input, int key)
@@ -473,10 +481,10 @@ void Game::shutdown()
     PathFinder::destroyInstance();
     TimerRegistry::destroyInstance();
     lua_close(luaState);
-    // CON_Free and not CON_Destroy: the latter frees every bitmap font of the
-    // console library, the font manager's too.
+    // CON_Free, when the next console is up, and not CON_Destroy: the latter
+    // frees every bitmap font of the console library, the font manager's too.
     if (console)
-        CON_Free(console);
+        retiredConsole = console;
     console = nullptr;
     // The state is gone: a later initLua starts afresh rather than handing
     // out the closed one.
