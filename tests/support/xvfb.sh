@@ -21,6 +21,12 @@ start_server() {
                     break
                 fi
                 if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+                    # A server that another run started on the same number
+                    # at the same moment answers too: the lock file names
+                    # the one that holds the display.
+                    owner=""
+                    read -r owner <"/tmp/.X${number}-lock" 2>/dev/null
+                    [ "$owner" = "$pid" ] || break
                     echo ":$number" >"$state/display"
                     echo "$pid" >"$state/pid"
                     return 0
