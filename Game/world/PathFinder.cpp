@@ -8,6 +8,7 @@
 #include "world/Tile.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <chrono>
 
 PathFinder* PathFinder::instance = nullptr;
@@ -33,6 +34,14 @@ constexpr NeighbourStep NEIGHBOUR_STEPS[] = {
 };
 
 constexpr float DEFAULT_WEIGHT = 1.0f;
+
+// Reading the clock costs about as much as expanding a node, so while an
+// update is still in the first quarter of its budget the expansions between
+// two readings double, up to 32 (a few microseconds of work). From then on
+// the clock is read after every expansion, so that an update ends at most
+// one expansion past its budget.
+constexpr double EARLY_PART_OF_BUDGET = 0.25;
+constexpr int MAX_CHECK_STRIDE = 32;
 
 double steadyMilliseconds()
 {
@@ -66,7 +75,6 @@ void PathFinder::reset()
 {
     clear();
     weight = DEFAULT_WEIGHT;
-    tableSize = TABLE_SIZE;
 }
 
 void PathFinder::clear()
@@ -102,8 +110,8 @@ void PathFinder::startSearch(int newGoalX, int newGoalY, Entity* requester)
     goalY = newGoalY;
     requesterId = requester->getID();
 
-    table = new Hashtable(tableSize);
-    Node* start = table && table->isValid() ? new Node(startX, startY, nullptr) : nullptr;
+    table = new Hashtable(world->getWidth(), world->getHeight());
+    Node* start = table ? table->addNode(startX, startY, nullptr) : nullptr;
     if (!start) {
         finish();
         return;
@@ -111,7 +119,6 @@ void PathFinder::startSearch(int newGoalX, int newGoalY, Entity* requester)
     start->setHeuristic(goalX, goalY);
     start->h *= weight;
     open.push_back(start);
-    table->insert(start);
 }
 
 Entity* PathFinder::findRequester() const
@@ -131,6 +138,8 @@ void PathFinder::update(float budgetMs)
         return;
     }
     const World* world = World::getInstance();
+    int expansionsUntilCheck = 1;
+    int checkStride = 1;
     for (;;) {
         if (open.empty()) {
             finish();
@@ -145,10 +154,17 @@ void PathFinder::update(float budgetMs)
         // A start tile off the grid has no walls to read and no neighbours.
         if (const Tile* here = world->getTile(current->x, current->y)) {
             for (const NeighbourStep& step : NEIGHBOUR_STEPS) {
+                // The cheap tests first: most boundaries of a maze are
+                // closed on this side, and most open ones lead back to a
+                // tile already seen.
+                if (here->walls[step.sideLeft].obstructs)
+                    continue;
                 const int x = current->x + step.dx;
                 const int y = current->y + step.dy;
+                if (table->find(x, y))
+                    continue;
                 const Tile* there = world->getTile(x, y);
-                if (!there || here->walls[step.sideLeft].obstructs || there->walls[step.sideEntered].obstructs)
+                if (!there || there->walls[step.sideEntered].obstructs)
                     continue;
                 if (!openNeighbour(x, y)) {
                     finish();
@@ -157,16 +173,19 @@ void PathFinder::update(float budgetMs)
             }
         }
         current->onOpen = 0;
-        if (clock() - started > budgetMs)
+        if (--expansionsUntilCheck > 0)
+            continue;
+        const double elapsed = clock() - started;
+        if (elapsed > budgetMs)
             return;
+        checkStride = elapsed < budgetMs * EARLY_PART_OF_BUDGET ? std::min(2 * checkStride, MAX_CHECK_STRIDE) : 1;
+        expansionsUntilCheck = checkStride;
     }
 }
 
 bool PathFinder::openNeighbour(int x, int y)
 {
-    if (table->find(x, y))
-        return true;
-    Node* node = new Node(x, y, current);
+    Node* node = table->addNode(x, y, current);
     if (!node)
         return false;
     node->g = current->g;
@@ -174,7 +193,6 @@ bool PathFinder::openNeighbour(int x, int y)
     node->h *= weight;
     node->f = node->g + node->h;
     insertOpen(open, node);
-    table->insert(node);
     return true;
 }
 

@@ -35,15 +35,16 @@ public:
     static PathFinder* getInstance();
     static void destroyInstance();
 
-    // Idle: no search, no table, weight 1.0, 199 buckets per table. The game
-    // calls it at every level load; the table of any search is released.
+    // Idle: no search, no table, weight 1.0. The game calls it at every level
+    // load; the table of any search is released.
     void reset();
     // Begins a search from the requester's tile to the goal tile. A search
     // already running or ended is discarded first.
     void startSearch(int goalX, int goalY, Entity* requester);
     // Goes on with the running search until it ends or more than budgetMs
-    // milliseconds have passed; at least one node is expanded per call. Does
-    // nothing while no search runs.
+    // milliseconds have passed; at least one node is expanded per call, and
+    // once a quarter of the budget has passed the clock is read after every
+    // expansion. Does nothing while no search runs.
     void update(float budgetMs);
     bool isSearching() const { return searching != 0; }
     bool isDone() const { return done != 0; }
@@ -59,8 +60,6 @@ public:
     // gives its own.
     void setClock(Clock newClock) { clock = newClock; }
 
-    static constexpr int TABLE_SIZE = 199;
-
 private:
     PathFinder();
     ~PathFinder() override;
@@ -70,8 +69,8 @@ private:
     // Hands the path from current back to the start to the requester, if it
     // still exists, then ends the search.
     void deliverPath();
-    // Adds the neighbour (x, y) of current to the open list and the table,
-    // unless it was seen before. False when no node could be allocated.
+    // Adds the neighbour (x, y) of current, a tile not seen before, to the
+    // open list and the table. False when no node could be allocated.
     bool openNeighbour(int x, int y);
     // The entity that asked for the running search, or null once deleted.
     Entity* findRequester() const;
@@ -88,7 +87,6 @@ private:
     unsigned char done = 0;
     float weight = 1.0f;
     Hashtable* table = nullptr;
-    int tableSize = TABLE_SIZE;
     int requesterId = -1;
     Clock clock;
 };
