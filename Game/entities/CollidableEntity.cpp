@@ -1,7 +1,9 @@
 #include "entities/CollidableEntity.h"
 
 #include "core/VectorMath.h"
+#include "entities/Alien.h"
 #include "entities/EntityManager.h"
+#include "entities/ForceWall.h"
 #include "entities/QuadTree.h"
 #include "world/Tile.h"
 #include "world/World.h"
@@ -29,6 +31,26 @@ constexpr SideSegment SIDE_SEGMENTS[4] = {
     {0, 1, 1, 1, true},
     {0, 0, 0, 1, false},
 };
+
+// The wall's stretches are the pairs of consecutive top vertices (1 and 3,
+// 3 and 5, ...); a pair counts only while the vertex after its second one has
+// been written, so the wall ends at the first all-zero vertex.
+bool collideWithForceWall(CollidableEntity& entity, const ForceWall& wall)
+{
+    const float* v = wall.getVertices();
+    bool collided = false;
+    for (int a = 1; a + 3 < ForceWall::MAX_VERTICES; a += 2) {
+        const float* after = v + 3 * (a + 3);
+        if (after[0] == 0.0f && after[1] == 0.0f && after[2] == 0.0f)
+            break;
+        const float* pa = v + 3 * a;
+        const float* pb = v + 3 * (a + 2);
+        const float z1 = std::min(pa[2], pb[2]);
+        const float z2 = std::max(pa[2], pb[2]);
+        collided |= entity.collideWithSegment(std::min(pa[0], pb[0]), z1, std::max(pa[0], pb[0]), z2, z1 == z2);
+    }
+    return collided;
+}
 
 }  // namespace
 
@@ -58,7 +80,12 @@ void CollidableEntity::clampStep(float step[3])
 
 bool CollidableEntity::collideWithForceWalls()
 {
-    return false;
+    if (!theAlien)
+        return false;
+    bool collided = false;
+    for (const ForceWall* wall = theAlien->forceWall; wall; wall = wall->getNext())
+        collided |= collideWithForceWall(*this, *wall);
+    return collided;
 }
 
 void CollidableEntity::forgetEntity(const Entity* departing)

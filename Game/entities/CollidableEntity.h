@@ -45,9 +45,9 @@ public:
     void update() override;
     // Shortens a step longer than the collision radius to that length.
     void clampStep(float step[3]) override;
-    // Pushes the entity out of the alien's force walls and returns whether
-    // any did. The game has no alien and no force walls yet, so there is
-    // nothing to test and the answer is false. The alien overrides it to
+    // Pushes the entity out of every force wall of theAlien's chain, each
+    // stretch between two posts tested as a wall segment, and returns whether
+    // any did; false without an alien or walls. The alien overrides it to
     // stay unpushed by its own walls.
     virtual bool collideWithForceWalls();
     // Called by the manager when `departing` leaves it, before it is

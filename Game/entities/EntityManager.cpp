@@ -3,9 +3,15 @@
 #include "core/Log.h"
 #include "core/ToString.h"
 #include "core/VectorMath.h"
+#include "entities/Alien.h"
+#include "entities/Clone.h"
 #include "entities/CollidableEntity.h"
+#include "entities/EntityManagerTestEntity.h"
+#include "entities/EntityParticle.h"
 #include "entities/QuadTree.h"
+#include "entities/Redneck.h"
 #include "entities/RenderableEntity.h"
+#include "entities/Weapon.h"
 #include "game/GlobalState.h"
 #include "game/LoadScreen.h"
 #include "script/LuaCompat.h"
@@ -60,20 +66,40 @@ std::string describeRecord(const EntityData& record)
     return "EntityData(id=" + toString(record.levelId, 10) + " isWaypoint=" + toString(record.isWaypoint);
 }
 
-// The globals are read raw, so that a metatable a script puts on the
-// globals table cannot raise an error outside any protected call.
-void pushGlobal(lua_State* L, const char* name)
+// Pushes the error handler and the update function named by argument 1 as
+// ordinary global reads, so that a metatable the scripts give the globals
+// table takes part. Run protected: such a metatable may raise an error.
+int pushUpdateGlobals(lua_State* L)
 {
-    lua_pushstring(L, name);
-    lua_rawget(L, LUA_GLOBALSINDEX);
+    lua_getglobal(L, ERROR_HANDLER);
+    lua_getglobal(L, lua_tostring(L, 1));
+    return 2;
 }
 
-// Builds the class the type calls for. The game has none of the actor
-// classes yet (alien, decoy, weapon, redneck, effect entity), so every type
-// is built as the plain collidable entity, which is what the types known
-// only by their names are in any case.
+// The error value on top of the stack as the log line of a failed update
+// script; a value that is neither a string nor a number gives an empty text.
+void logUpdateScriptError(lua_State* L, int id)
+{
+    const char* text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    LOG_ERROR("ERROR IN UPDATE SCRIPT for Entity [" + toString(id, 10) + "]: " + text + "\n");
+}
+
+// Builds the class the type calls for. The types known only by their names
+// are plain collidable entities.
 Entity* buildEntityOfType(const Entity::Type* type)
 {
+    if (type == &Entity::Type::ENTITY_MANAGER_TEST)
+        return new EntityManagerTestEntity(type);
+    if (type == &Entity::Type::ALIEN)
+        return new Alien();
+    if (type == &Entity::Type::PARTICLE)
+        return new EntityParticle();
+    if (type == &Entity::Type::CLONE)
+        return new Clone();
+    if (type == &Entity::Type::WEAPON || type == &Entity::Type::PROBE)
+        return new Weapon(type);
+    if (type == &Entity::Type::REDNECK)
+        return new Redneck(type);
     return new CollidableEntity(type);
 }
 
@@ -165,6 +191,8 @@ bool EntityManager::removeEntity(Entity* entity)
     }
     if (currentEntity == entity)
         currentEntity = nullptr;
+    if (theAlien == entity)
+        theAlien = nullptr;
     if (held) {
         for (const auto& [id, remaining] : entities) {
             if (CollidableEntity* collidable = asCollidable(remaining))
@@ -205,6 +233,7 @@ void EntityManager::deleteAllEntities()
     entitiesByTexture.clear();
     pendingRemoval.clear();
     currentEntity = nullptr;
+    theAlien = nullptr;
     for (const auto& [id, entity] : dying)
         delete entity;
     delete quadTree;
@@ -329,14 +358,18 @@ void EntityManager::runUpdateFunction(const Entity& entity)
     lua_State* L = luaState;
     const int id = entity.getID();
     const int base = lua_gettop(L);
-    pushGlobal(L, ERROR_HANDLER);
-    const int handler = lua_gettop(L);
-    pushGlobal(L, entity.getUpdateFunction().c_str());
+    lua_pushcfunction(L, pushUpdateGlobals);
+    lua_pushstring(L, entity.getUpdateFunction().c_str());
+    if (lua_pcall(L, 1, 2, 0) != 0) {
+        logUpdateScriptError(L, id);
+        lua_settop(L, base);
+        return;
+    }
+    const int handler = base + 1;
     if (!lua_isfunction(L, -1)) {
         LOG_ERROR("UPDATE SCRIPT for Entity [" + toString(id, 10) + "] does not resolve to a function.\n");
     } else if (lua_pcall(L, 0, 0, handler) != 0) {
-        const char* text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-        LOG_ERROR("ERROR IN UPDATE SCRIPT for Entity [" + toString(id, 10) + "]: " + text + "\n");
+        logUpdateScriptError(L, id);
     }
     lua_settop(L, base);
 }

@@ -86,8 +86,8 @@ public:
     // current model. Entities the manager does not hold are left alone.
     void changeTextureGroup(RenderableEntity* entity, unsigned int oldTextureId);
     // Takes the entity out of the quadtree and every index, clears the
-    // current entity if it was this one, and tells every remaining entity.
-    // Does not delete it. True when the manager held it.
+    // current entity and theAlien if either was this one, and tells every
+    // remaining entity. Does not delete it. True when the manager held it.
     bool removeEntity(Entity* entity);
     // Queues a held entity for deletion at the end of the current or next
     // update; until then it stays in every index and is stepped and drawn.
@@ -98,8 +98,8 @@ public:
     // that their deletion queues.
     void flushPendingRemovals();
     // Deletes every entity in id order and the quadtree, and empties the
-    // indexes and the queue; no entity is current afterwards. Level teardown
-    // calls it. The level-id map stays.
+    // indexes and the queue; no entity is current and theAlien is null
+    // afterwards. Level teardown calls it. The level-id map stays.
     void deleteAllEntities();
 
     // Replaces the quadtree by a new one of depth 5 over the world's present

@@ -1,8 +1,17 @@
 #include "game/Game.h"
 
+#include "core/Log.h"
 #include "core/TimerRegistry.h"
+#include "entities/Alien.h"
+#include "entities/Clone.h"
 #include "entities/EntityManager.h"
+#include "entities/EntityParticle.h"
 #include "game/GlobalState.h"
+#include "game/HudManager.h"
+#include "game/LoadScreen.h"
+#include "game/MenuManager.h"
+#include "graphics/AuraOfBerzerk.h"
+#include "graphics/BeamUp.h"
 #include "graphics/Camera.h"
 #include "graphics/ModelManager.h"
 #include "graphics/Renderer.h"
@@ -19,6 +28,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const char* const CONSOLE_FONT = "Assets\\Console\\ConsoleFont.bmp";
@@ -32,6 +44,34 @@ const char* const PRELOADED_TEXTURES[] = {
     "Assets/beam.png", "Assets/snow.png", "Assets/cowpart.png",
     "Assets/meat2.png", "Assets/meat3.png", "assets/models/powerup.png",
 };
+
+constexpr int FULL_VOLUME = 128;
+
+// The level's fixed start: the light that casts its shadows, its counters and
+// its music.
+constexpr float LEVEL_LIGHT_POSITION[3] = {50.0f, 100.0f, 75.0f};
+constexpr int START_VISAS = 3;
+constexpr int START_QUOTA = 5;
+constexpr float START_PROBE_POWER = 100.0f;
+constexpr int RELAXED_MUSIC_VOLUME = 70;
+constexpr int MAX_MOONSHINE_GALLONS = 7;
+
+// The load screen's bar and pictures.
+constexpr float LOAD_BAR_X = 144.0f;
+constexpr float LOAD_BAR_Y = 150.0f;
+constexpr float LOAD_BAR_WIDTH = 512.0f;
+constexpr float LOAD_BAR_HEIGHT = 128.0f;
+const char* const LOAD_BAR = "Assets\\World Textures\\loadscreen_loadbar.png";
+const char* const LOAD_NUB = "Assets\\World Textures\\loadscreen_loadnub.png";
+const char* const LOAD_OBJECTIVES = "Assets\\World Textures\\loadscreen_objectives.png";
+const char* const LOAD_LOGO = "Assets\\World Textures\\loadscreen_logo.png";
+const char* const LOAD_BACKGROUND = "Assets\\World Textures\\loadscreen_background.png";
+const char* const LOAD_MESSAGE = "Preparing to Load Level 01";
+
+// The beam-up of the ending: its particle count.
+constexpr int BEAM_UP_PARTICLES = 100;
+const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+const float NO_EMISSION[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 constexpr int KEY_ESCAPE = SDLK_ESCAPE;
 constexpr int KEY_BACKQUOTE = SDLK_BACKQUOTE;
@@ -119,6 +159,12 @@ void Game::init()
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
 
+    // The menus bring the sound device up.
+    MenuManager* menus = MenuManager::getInstance();
+    menus->loadTextures();
+    menus->setScreen(MenuManager::MAIN);
+    HudManager::getInstance()->init();
+
     SoundManager* sound = SoundManager::getInstance();
     menuMusic = sound->loadMusic("yorn spy vs. banjo spy.ogg");
 
@@ -133,6 +179,7 @@ void Game::init()
     for (const char* texture : PRELOADED_TEXTURES)
         textures->loadTexture(texture);
     ModelManager::getInstance()->loadModel("assets/models/powerup.rtg", 1.0f);
+    textures->loadTexture(rageTexture);
 
     endingSoundSource = 0;
 }
@@ -154,8 +201,10 @@ void Game::run(const std::string& levelFile)
     Renderer::getInstance();
     SDL_InputManager::getInstance();
     SDL_Events::getInstance();
+    HudManager::getInstance();
     EntityManager::getInstance();
     World::getInstance();
+    MenuManager::getInstance();
     SoundManager* sound = SoundManager::getInstance();
     while (state != QUIT) {
         handleState(levelFile);
@@ -163,17 +212,27 @@ void Game::run(const std::string& levelFile)
     }
 }
 
-void Game::handleState(const std::string&)
+void Game::handleState(const std::string& levelFile)
 {
     switch (state) {
     case INTRO:
         glLoadIdentity();
+        playIntro();
+        MenuManager::getInstance()->playMenuMusic(menuMusic);
         break;
     case MENU:
         menuFrame();
+        if (state != MENU)
+            MenuManager::getInstance()->restoreMusic();
+        break;
+    case LOAD_LEVEL:
+        loadLevel(levelFile);
         break;
     case PLAY:
         playFrame();
+        break;
+    case OUTRO:
+        playOutro();
         break;
     default:
         break;
@@ -184,6 +243,7 @@ void Game::menuFrame()
 {
     SDL_InputManager::getInstance()->beginFrame();
     SDL_Events::getInstance()->poll();
+    MenuManager::getInstance()->draw();
     SDL_GL_SwapBuffers();
     glEnable(GL_TEXTURE_2D);
 }
@@ -197,8 +257,10 @@ void Game::playFrame()
     input->beginFrame();
     SDL_Events::getInstance()->poll();
 
+    // The frame still runs to its end after Esc: the level stands as this
+    // frame leaves it until play resumes.
     if (keyHeld(input, KEY_ESCAPE))
-        state = MENU;
+        leaveForMenus();
     toggleConsoleOnKeyCombination();
 
     glPushMatrix();
@@ -207,8 +269,19 @@ void Game::playFrame()
     Renderer::getInstance()->renderFrame(lightPosition);
     glPopMatrix();
 
+    HudManager::getInstance()->draw();
+    updateEnding();
     drawConsole();
     SDL_GL_SwapBuffers();
+}
+
+void Game::leaveForMenus()
+{
+    MenuManager* menus = MenuManager::getInstance();
+    menus->gameInProgress = 1;
+    menus->setScreen(MenuManager::MAIN);
+    state = MENU;
+    menus->playMenuMusic(menuMusic);
 }
 
 void Game::toggleConsoleOnKeyCombination()
@@ -227,14 +300,170 @@ void Game::toggleConsoleOnKeyCombination()
     consoleKeyHeld = true;
 }
 
+void Game::loadLevel(const std::string& levelFile)
+{
+    endingStarted = false;
+
+    LoadScreen* loadScreen = LoadScreen::getInstance();
+    loadScreen->init(LOAD_BAR_X, LOAD_BAR_Y, LOAD_BAR_WIDTH, LOAD_BAR_HEIGHT, LOAD_BAR, LOAD_NUB, LOAD_OBJECTIVES,
+                     LOAD_LOGO, LOAD_BACKGROUND, LOAD_MESSAGE, 0.0f);
+    loadScreen->draw();
+
+    std::copy(std::begin(LEVEL_LIGHT_POSITION), std::end(LEVEL_LIGHT_POSITION), lightPosition);
+    World* world = World::getInstance();
+    world->loadLevel(levelFile);
+    if (!theAlien)
+        LOG_WARNING("There is no alien defined in the level.  Continue at your own risk :)\n");
+
+    HudManager* hud = HudManager::getInstance();
+    hud->setVisas(START_VISAS);
+    world->construct();
+    world->constructShadowWorld(lightPosition);
+    Renderer::getInstance()->computeShadowMap();
+    PathFinder::getInstance()->reset();
+
+    hud->setAbducted(0);
+    hud->setQuota(START_QUOTA);
+    hud->setContext(HudManager::CONTEXT_WALL);
+    hud->setProbePower(START_PROBE_POWER);
+    // The shadow-map capture leaves its own clear colour behind.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+
+    state = PLAY;
+    MenuManager* menus = MenuManager::getInstance();
+    menus->gameInProgress = 1;
+    menus->applyBindings();
+    resetStatistics();
+    levelTimer.reset();
+    SoundManager::getInstance()->playMusic(relaxedMusic, RELAXED_MUSIC_VOLUME, true);
+}
+
+// The generator is never seeded, so every run sees the same gallons.
+void Game::resetStatistics()
+{
+    stats.setTime(0);
+    stats.setRednecksAbducted(0);
+    stats.setTimesSpotted(0);
+    stats.setTimesHeard(0);
+    stats.setCattleMutilated(0);
+    stats.moonshineGallons = std::rand() % MAX_MOONSHINE_GALLONS + 1;
+}
+
+void Game::updateEnding()
+{
+    if (!endingStarted && isLevelOver())
+        startEnding();
+    if (endingStarted)
+        runEnding();
+}
+
+// The abductions are registered one at a time, so the count meets the quota
+// exactly once on its way up.
+bool Game::isLevelOver() const
+{
+    const HudManager* hud = HudManager::getInstance();
+    return hud->getVisas() <= 0 || hud->getAbducted() == hud->getQuota();
+}
+
+void Game::startEnding()
+{
+    // The beam lifts the alien's decoy: a level without an alien has nothing
+    // to lift and plays on until the player leaves it.
+    Clone* decoy = theAlien ? theAlien->getClone() : nullptr;
+    if (!decoy)
+        return;
+    decoy->activate(theAlien->getFrame(), false);
+
+    endingEffect = EntityManager::getInstance()->createNewEntity(Entity::Type::PARTICLE.getName());
+    static_cast<EntityParticle*>(endingEffect)
+        ->setParticle(Camera::getInstance(), EntityParticle::BEAM_UP, decoy->getID(), BEAM_UP_PARTICLES);
+    if (const BeamUp* beam = endingBeam())
+        decoy->duration = beam->duration;
+    decoy->setRenderingColor(WHITE);
+    decoy->setEmissionColor(NO_EMISSION);
+
+    theAlien->setVisible(false);
+    theAlien->invisible = 1;
+    endingStarted = true;
+}
+
+void Game::runEnding()
+{
+    SoundManager* sound = SoundManager::getInstance();
+    const BeamUp* beam = endingBeam();
+    if (!beam || beam->isComplete()) {
+        EntityManager::getInstance()->removeAndDeleteLater(endingEffect);
+        endingEffect = nullptr;
+        state = OUTRO;
+        if (theAlien)
+            sound->playSoundAt(theAlien->hatchSound, FULL_VOLUME, false, theAlien);
+        return;
+    }
+    // The mothership hums on for as long as the beam runs.
+    if (theAlien && !sound->isPlaying(endingSoundSource))
+        endingSoundSource = sound->playSoundAt(theAlien->mothershipSound, FULL_VOLUME, false, theAlien);
+}
+
+BeamUp* Game::endingBeam() const
+{
+    if (!endingEffect)
+        return nullptr;
+    return dynamic_cast<BeamUp*>(static_cast<EntityParticle*>(endingEffect)->getEffect());
+}
+
+void Game::playOutro()
+{
+    showStatistics();
+    tearDownLevel();
+}
+
+// The time counts the trips to the menus as well.
+void Game::showStatistics()
+{
+    stats.setTime(static_cast<int>((SDL_GetTicks() - levelTimer.start) / 1000));
+    stats.init();
+
+    SDL_InputManager* input = SDL_InputManager::getInstance();
+    SDL_Events* events = SDL_Events::getInstance();
+    input->beginFrame();
+    events->poll();
+    SoundManager* sound = SoundManager::getInstance();
+    sound->stopMusic();
+    sound->playMusic(themeMusic, FULL_VOLUME, false);
+
+    while (!keyHeld(input, KEY_ESCAPE)) {
+        input->beginFrame();
+        events->poll();
+        stats.draw();
+        sound->updateMusic();
+    }
+}
+
+void Game::tearDownLevel()
+{
+    World::getInstance()->unload();
+    lua_dostring(luaState, "NotifyLevelReloading()");
+    LoadScreen::destroyInstance();
+    EntityManager::getInstance()->deleteAllEntities();
+
+    MenuManager* menus = MenuManager::getInstance();
+    menus->setScreen(MenuManager::MAIN);
+    menus->gameInProgress = 0;
+    SoundManager::getInstance()->playMusic(menuMusic, FULL_VOLUME, true);
+}
+
 void Game::shutdown()
 {
     SoundManager::destroyInstance();
+    // The menus unload their pictures from the texture manager, which must
+    // still be there.
+    MenuManager::destroyInstance();
     TextureManager::destroyInstance();
     SDL_InputManager::destroyInstance();
     SDL_Events::destroyInstance();
     SDL_VideoWrapper::destroyInstance();
     ModelManager::destroyInstance();
+    HudManager::destroyInstance();
     EntityManager::destroyInstance();
     Renderer::destroyInstance();
     Camera::destroyInstance();
@@ -242,6 +471,11 @@ void Game::shutdown()
     PathFinder::destroyInstance();
     TimerRegistry::destroyInstance();
     lua_close(luaState);
+    // CON_Free and not CON_Destroy: the latter frees every bitmap font of the
+    // console library, the font manager's too.
+    if (console)
+        CON_Free(console);
+    console = nullptr;
     // The state is gone: a later initLua starts afresh rather than handing
     // out the closed one.
     luaState = nullptr;

@@ -13,11 +13,15 @@
 
 #include "core/Object.h"
 #include "core/Timer.h"
+#include "game/OutroScreen.h"
 
 #include <SDL.h>
 #include <SDL_console/SDL_console.h>
 
 #include <string>
+
+class BeamUp;
+class Entity;
 
 class Game : public Object {
 public:
@@ -60,12 +64,36 @@ public:
     void menuFrame();
     // One frame of play, from the buffer clear to the buffer swap.
     void playFrame();
+    // The whole credits intro, until a key is pressed; leaves the state MENU.
+    void playIntro();
+
+    // The end-of-level statistics: reset at every level load, counted by the
+    // scripts during play, shown by the outro.
+    OutroScreen stats;
 
 private:
     Game();
     ~Game() override;
 
+    void leaveForMenus();
     void toggleConsoleOnKeyCombination();
+
+    // The work of LOAD_LEVEL: the level behind the load screen, the counters
+    // reset and play started.
+    void loadLevel(const std::string& levelFile);
+    void resetStatistics();
+    // Step 10 of a play frame: the end-of-level test, then the beam-up
+    // ending while it runs.
+    void updateEnding();
+    bool isLevelOver() const;
+    void startEnding();
+    void runEnding();
+    BeamUp* endingBeam() const;
+    // The work of OUTRO: the statistics page until Esc, then the level torn
+    // down and the menus shown.
+    void playOutro();
+    void showStatistics();
+    void tearDownLevel();
 
     static Game* instance;
 
@@ -78,6 +106,8 @@ private:
     Timer levelTimer;
     float lightPosition[3] = {0.0f, 0.0f, 0.0f};
     bool endingStarted = false;
+    // The effect entity that carries the beam-up while the ending runs.
+    Entity* endingEffect = nullptr;
     // The source of the last ending sound played; 0 for none.
     unsigned int endingSoundSource = 0;
 };

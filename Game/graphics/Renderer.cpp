@@ -2,7 +2,10 @@
 
 #include "core/Log.h"
 #include "core/ToString.h"
+#include "entities/Alien.h"
 #include "entities/EntityManager.h"
+#include "entities/EntityParticle.h"
+#include "entities/ForceWall.h"
 #include "entities/RenderableEntity.h"
 #include "graphics/Mesh.h"
 #include "graphics/Model.h"
@@ -110,8 +113,30 @@ void Renderer::renderFrame(const float lightPos[3])
     glDisable(GL_CULL_FACE);
     glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_BLEND);
+    drawForceWalls();
     glColor4fv(WHITE);
     glEnable(GL_CULL_FACE);
+    drawParticles();
+    glColor4fv(WHITE);
+}
+
+void Renderer::drawParticles()
+{
+    const EntityManager::TypeGroups& groups = EntityManager::getInstance()->getEntitiesByType();
+    const auto effects = groups.find(&Entity::Type::PARTICLE);
+    if (effects == groups.end())
+        return;
+    for (const auto& [id, entity] : effects->second)
+        static_cast<EntityParticle*>(entity)->draw();
+}
+
+void Renderer::drawForceWalls()
+{
+    if (!theAlien || !theAlien->forceWall)
+        return;
+    // The head's destructor moves the alien's chain on to the next wall.
+    if (theAlien->forceWall->draw())
+        delete theAlien->forceWall;
 }
 
 void Renderer::applyFrameState() const
@@ -152,7 +177,7 @@ void Renderer::renderWorld()
     renderEntities();
 
     // Without an alien to hide, its hidden flag counts as clear.
-    fadeWalls(false);
+    fadeWalls(theAlien && theAlien->hiddenFromCamera);
     renderWallsAndRoofs();
 }
 

@@ -10,7 +10,9 @@
       both faded by wallAlpha; then the stencil shadows of the static world
       and of every visible modelled entity, counted with the depth-pass method
       in two passes (front faces add one, back faces take one away) and shown
-      by darkening every pixel whose count is not zero to 60 %.
+      by darkening every pixel whose count is not zero to 60 %; then the
+      alien's force walls, blended, unlit and not culled; last the effects
+      of the effect entities, blended and unlit.
 
   It owns the scene light on GL_LIGHT0, standing at (50, 50, 75), and the
   light-model ambient colour sent every frame. Shadows are cast from the
@@ -137,6 +139,11 @@ private:
     void renderEntities();
     // Both layers of static geometry, faded by wallAlpha.
     void renderWallsAndRoofs() const;
+    // The alien's chain of force walls, deleting its head once it has
+    // expired; nothing without an alien or walls.
+    static void drawForceWalls();
+    // Every effect entity's effect in ascending id order, visible or not.
+    static void drawParticles();
     // One counting pass over the static volumes and the volumes of every
     // visible entity whose model has its current frame: built afresh in the
     // first pass, drawn again from volumeCorners in the second.

@@ -224,6 +224,10 @@ unsigned int SoundManager::playSoundAt(unsigned int soundId, int volume, bool lo
 {
     if (!deviceOpen)
         return 0;
+    if (!entity) {
+        LOG_ERROR("SoundManager::playSoundAt: no entity to play the sound at\n");
+        return 0;
+    }
     const auto found = soundsByBuffer.find(soundId);
     if (found == soundsByBuffer.end())
         return 0;

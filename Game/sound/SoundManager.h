@@ -56,7 +56,8 @@ public:
     // Plays a loaded effect where the entity stands, moving with its
     // velocity, both taken once at the start: the sound does not follow the
     // entity. The gain is volume / 128; the soundVolume setting does not
-    // apply. Returns as playSound; the entity must not be null.
+    // apply. Returns as playSound; a null entity plays nothing, with a log
+    // line, and gives 0.
     unsigned int playSoundAt(unsigned int soundId, int volume, bool loop, Entity* entity);
     unsigned int playSoundAt(const std::string& name, int volume, bool loop, Entity* entity);
 

@@ -3,7 +3,13 @@
 // collision pass.
 #include "EntitiesFixture.h"
 
+#include "entities/Alien.h"
+#include "entities/Clone.h"
+#include "entities/EntityManagerTestEntity.h"
+#include "entities/EntityParticle.h"
 #include "entities/QuadTree.h"
+#include "entities/Redneck.h"
+#include "entities/Weapon.h"
 #include "game/GlobalState.h"
 #include "world/World.h"
 
@@ -15,6 +21,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -54,7 +62,7 @@ TEST_F(EntityManagerTest, ACreatedEntityIsNumberedFiledEverywhereAndCurrent)
     EXPECT_EQ(manager->getEntities().size(), 1u) << "a lookup adds nothing";
 
     const int first = cow->getID();
-    Entity* second = manager->createNewEntity("REDNECK");
+    Entity* second = manager->createNewEntity("POWERUP");
     EXPECT_EQ(second->getID(), first + 1);
     EXPECT_EQ(manager->getCurrentEntity(), second);
 
@@ -66,16 +74,59 @@ TEST_F(EntityManagerTest, ACreatedEntityIsNumberedFiledEverywhereAndCurrent)
     EXPECT_EQ(manager->createNewEntity("COW")->getID(), first + 3);
 }
 
-TEST_F(EntityManagerTest, EveryTypeNameBuildsACollidableEntityOfThatType)
+TEST_F(EntityManagerTest, EachTypeBuildsItsClassAndAnActorsPartsTakeTheIdsBeforeIt)
 {
-    for (const char* name : {"ALIEN", "CLONE", "PROBE", "PARTICLE", "WAYPOINT", "REDNECK", "STATIC",
-                             "STATIC_SHADOWED", "WEAPON", "COW", "POWERUP", "TEST", "ENTITY_MANAGER_TEST"}) {
-        Entity* entity = manager->createNewEntity(name);
-        ASSERT_NE(entity, nullptr) << name;
-        EXPECT_EQ(entity->getType(), Entity::Type::lookup(name)) << name;
-        EXPECT_TRUE(entity->isRenderable() && entity->isCollidable()) << name;
+    using Check = bool (*)(Entity*);
+    const Check plain = [](Entity* e) { return typeid(*e) == typeid(CollidableEntity); };
+    const Check weapon = [](Entity* e) { return dynamic_cast<Weapon*>(e) != nullptr; };
+    const struct {
+        const char* name;
+        Check isItsClass;
+        std::vector<const Entity::Type*> partsFirst;  // created by its constructor, in order
+    } cases[] = {
+        {"ALIEN", [](Entity* e) { return dynamic_cast<Alien*>(e) != nullptr; },
+         {&Entity::Type::PROBE, &Entity::Type::CLONE}},
+        {"CLONE", [](Entity* e) { return dynamic_cast<Clone*>(e) != nullptr; }, {}},
+        {"WEAPON", weapon, {}},
+        {"PROBE", weapon, {}},
+        {"REDNECK", [](Entity* e) { return dynamic_cast<Redneck*>(e) != nullptr; }, {&Entity::Type::WEAPON}},
+        {"PARTICLE", [](Entity* e) { return dynamic_cast<EntityParticle*>(e) != nullptr; }, {}},
+        {"ENTITY_MANAGER_TEST", [](Entity* e) { return dynamic_cast<EntityManagerTestEntity*>(e) != nullptr; }, {}},
+        {"WAYPOINT", plain, {}},
+        {"STATIC", plain, {}},
+        {"STATIC_SHADOWED", plain, {}},
+        {"COW", plain, {}},
+        {"POWERUP", plain, {}},
+        {"TEST", plain, {}},
+    };
+    for (const auto& c : cases) {
+        const int first = manager->createNewEntity("COW")->getID() + 1;
+        Entity* entity = manager->createNewEntity(c.name);
+        ASSERT_NE(entity, nullptr) << c.name;
+        EXPECT_EQ(entity->getType(), Entity::Type::lookup(c.name)) << c.name;
+        EXPECT_TRUE(c.isItsClass(entity)) << c.name;
+        EXPECT_EQ(entity->getID(), first + int(c.partsFirst.size())) << c.name;
+        EXPECT_EQ(manager->getCurrentEntity(), entity) << c.name;
+        for (std::size_t i = 0; i < c.partsFirst.size(); ++i) {
+            const Entity* part = manager->getEntity(first + int(i));
+            ASSERT_NE(part, nullptr) << c.name;
+            EXPECT_EQ(part->getType(), c.partsFirst[i]) << c.name << " part " << i;
+        }
     }
-    EXPECT_EQ(manager->getEntitiesByType().size(), 13u);
+}
+
+TEST_F(EntityManagerTest, TheTestEntitysUpdateOnlyRecordsThatItRan)
+{
+    auto* probe = static_cast<EntityManagerTestEntity*>(makeEntity("ENTITY_MANAGER_TEST", 2.5f, 2.5f, 0.5f));
+    CollidableEntity* plain = makeEntity("COW", 2.5f, 2.5f, 0.5f);
+    EXPECT_FALSE(probe->wasUpdated());
+    // Both out of the tree: a collidable update files an entity again.
+    probe->removeFromQuadTree();
+    plain->removeFromQuadTree();
+    manager->update();
+    EXPECT_TRUE(probe->wasUpdated());
+    EXPECT_TRUE(probe->getQuadTreeNodes().empty());
+    EXPECT_FALSE(plain->getQuadTreeNodes().empty());
 }
 
 TEST_F(EntityManagerDeathTest, AnUnknownTypeNameEndsTheProcessAfterItsLogLine)
@@ -215,11 +266,11 @@ TEST_F(EntityManagerTest, TheCollisionPassRecordsAPairOncePerSharedLeafFromBothS
 TEST_F(EntityManagerTest, TheDumpListsEveryTypeGroupWithItsEntities)
 {
     Entity* cow = manager->createNewEntity("COW");
-    Entity* redneck = manager->createNewEntity("REDNECK");
+    Entity* powerup = manager->createNewEntity("POWERUP");
     char expected[256];
-    const bool cowFirst = &Entity::Type::COW < &Entity::Type::REDNECK;
-    const Entity* firstEntity = cowFirst ? cow : redneck;
-    const Entity* secondEntity = cowFirst ? redneck : cow;
+    const bool cowFirst = &Entity::Type::COW < &Entity::Type::POWERUP;
+    const Entity* firstEntity = cowFirst ? cow : powerup;
+    const Entity* secondEntity = cowFirst ? powerup : cow;
     std::snprintf(expected, sizeof expected,
                   "DUMPING ENTITIES BY TYPE:\ntype=%s\n\tid=%d entity=%" PRIXPTR "\ntype=%s\n\tid=%d entity=%" PRIXPTR
                   "\n",

@@ -207,3 +207,28 @@ TEST_F(EntityUpdateTest, AFrameInWhichAScriptDeletesEveryEntityEndsCleanly)
 }
 
 }  // namespace
+
+TEST_F(EntityUpdateTest, UpdateFunctionsAreReadThroughTheGlobalsTablesMetatable)
+{
+    // Globals that the metatable lends are found; one that it refuses with an
+    // error is logged as a failed update and the frame goes on.
+    ASSERT_TRUE(runLua("lent = 0\n"
+                       "setmetatable(_G, {__index = function(t, name)\n"
+                       "    if name == 'lentUpdate' then return function() lent = lent + 1 end end\n"
+                       "    error('strict: ' .. name, 2)\n"
+                       "end})"));
+    Entity* borrower = manager->createNewEntity("COW");
+    borrower->setUpdateFunction("lentUpdate");
+    Entity* strict = manager->createNewEntity("COW");
+    strict->setUpdateFunction("undeclared");
+    const int height = lua_gettop(luaState);
+
+    const std::string log = logOf([&] { manager->update(); });
+    EXPECT_EQ(luaNumber("lent"), 1.0);
+    EXPECT_NE(log.find("ERROR IN UPDATE SCRIPT for Entity [" + toString(strict->getID(), 10) + "]: "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("strict: undeclared"), std::string::npos) << log;
+    EXPECT_EQ(lua_gettop(luaState), height);
+    ASSERT_TRUE(runLua("setmetatable(_G, nil)"));
+}

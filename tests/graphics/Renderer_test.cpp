@@ -5,11 +5,16 @@
 // the light and the shadows do to its brightness.
 #include "graphics/Renderer.h"
 
+#include "entities/Alien.h"
 #include "entities/EntityManager.h"
+#include "entities/EntityParticle.h"
+#include "entities/ForceWall.h"
 #include "entities/RenderableEntity.h"
+#include "graphics/Camera.h"
 #include "graphics/DisplayTest.h"
 #include "graphics/Model.h"
 #include "graphics/ModelManager.h"
+#include "graphics/ParticleWrap.h"
 #include "graphics/TextureManager.h"
 #include "platform/SDL_VideoWrapper.h"
 #include "world/WorldFixture.h"
@@ -648,6 +653,54 @@ TEST_F(RendererTest, AnEmptyWorldGetsNoShadowMapAndDrawsNothing)
     const std::vector<unsigned char> pixels = frame();
     for (std::size_t i = 0; i < pixels.size(); i += 4)
         ASSERT_TRUE(pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0) << "pixel " << i / 4;
+}
+
+TEST_F(RendererTest, AForceWallAndAParticleEffectAreDrawnOverTheFloor)
+{
+    build(blankLevel(8, 8));
+    const Point eye = {4.0f, 6.0f, 10.0f}, centre = {4.0f, 0.0f, 4.0f};
+    const Point onWall = {4.0f, 1.0f, 3.0f}, particleAt = {4.0f, 0.5f, 6.0f};
+    renderView(eye, centre);
+    const Pixel floorBehindWall = pixelAt(onWall);
+    const Pixel floorUnderParticle = pixelAt(particleAt);
+    ASSERT_TRUE(isFloor(floorBehindWall)) << floorBehindWall;
+
+    EntityManager* manager = EntityManager::getInstance();
+    theAlien = static_cast<Alien*>(manager->createNewEntity("ALIEN"));
+    theAlien->forceWall = new ForceWall(&theAlien->forceWall);
+    theAlien->forceWall->startWall(2.0f, 3.0f);
+    theAlien->forceWall->extendWall(6.0f, 3.0f);
+    theAlien->forceWall->stopWall();
+    // The effect's quads face the game's camera: put it where the view is.
+    Camera* camera = Camera::getInstance();
+    camera->setOrigin(eye.x, eye.y, eye.z);
+    const float diagonal = std::sqrt(0.5f);
+    const float forward[3] = {0.0f, -diagonal, -diagonal}, up[3] = {0.0f, diagonal, -diagonal};
+    std::copy(forward, forward + 3, camera->forward);
+    std::copy(up, up + 3, camera->up);
+    auto* effect = static_cast<EntityParticle*>(manager->createNewEntity("PARTICLE"));
+    effect->setVisible(false);  // effects are drawn all the same
+    effect->setParticle(camera, EntityParticle::PARTICLE_WRAP, -1, 1);
+    Particle& particle = static_cast<ParticleWrap*>(effect->getEffect())->particles[0];
+    particle.life = 1;
+    particle.position[0] = particleAt.x;
+    particle.position[1] = particleAt.y;
+    particle.position[2] = particleAt.z;
+    particle.halfSize[0] = particle.halfSize[1] = 0.4f;
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    std::copy(green, green + 4, particle.colour);
+
+    renderView(eye, centre);
+    const Pixel wall = pixelAt(onWall);
+    EXPECT_GT(wall.r, floorBehindWall.r + 100) << "the wall's red over " << floorBehindWall << ": " << wall;
+    EXPECT_LT(wall.b, floorBehindWall.b / 2) << "the floor shows through a quarter: " << wall;
+    const Pixel drawn = pixelAt(particleAt);
+    EXPECT_GT(drawn.g, 200) << "over " << floorUnderParticle << ": " << drawn;
+    EXPECT_LT(drawn.r, 30) << drawn;
+    EXPECT_LT(drawn.b, 30) << drawn;
+
+    manager->deleteAllEntities();
+    Camera::destroyInstance();
 }
 
 }  // namespace

@@ -167,6 +167,21 @@ TEST_F(EffectsTest, AnEffectAtAnEntityNeedsALoadedSoundAndAFreeSource)
     }
 }
 
+TEST_F(EffectsTest, AnEffectAtNoEntityIsReportedAndPlaysNothing)
+{
+    const std::string noEntity =
+        soundManagerLine("<ERROR>", "SoundManager::playSoundAt: no entity to play the sound at\n");
+    for (const bool byName : {false, true}) {
+        unsigned int played = 1;
+        EXPECT_EQ(withLinesMasked(logOf([&] {
+                      played = byName ? manager->playSoundAt("beep.wav", 128, false, nullptr)
+                                      : manager->playSoundAt(beep, 128, false, nullptr);
+                  })),
+                  noEntity);
+        EXPECT_EQ(played, 0u);
+    }
+}
+
 TEST_F(EffectsTest, AFileThatCannotBeReadIsReportedAndNotKept)
 {
     writeTrack("music.ogg", 440.0, 0.5, 1);
