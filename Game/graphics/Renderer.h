@@ -14,6 +14,10 @@
       alien's force walls, blended, unlit and not culled; last the effects
       of the effect entities, blended and unlit.
 
+  The shadow volumes end just below the floor: nothing that receives a
+  shadow stands lower, so every visible pixel counts as it would with
+  volumes at full length, at a fraction of the fill.
+
   It owns the scene light on GL_LIGHT0, standing at (50, 50, 75), and the
   light-model ambient colour sent every frame. Shadows are cast from the
   point the caller passes to renderFrame, not from the GL light.

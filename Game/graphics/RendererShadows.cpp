@@ -126,8 +126,9 @@ void Renderer::drawShadowVolumes(const float lightPos[3], bool build)
             drawEntityShadowVolume(renderable, lightPos);
         }
     }
-    // One draw for every entity: hundreds of small draws, one per mesh,
-    // cost the software rasteriser more than the quads themselves.
+    // One draw for all entities rather than one per mesh: hundreds of small
+    // draws a frame cost the software rasteriser more than transforming
+    // the corners here does.
     if (!volumeCorners.empty()) {
         glVertexPointer(3, GL_FLOAT, 0, volumeCorners.data());
         glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(volumeCorners.size() / 3));
