@@ -6,9 +6,14 @@
 #   ./kavrel.sh test     build, then run every test
 #   ./kavrel.sh bench    build, then run the benchmarks (arguments go to them)
 #   ./kavrel.sh build    build only
+#   ./kavrel.sh sanitize build with AddressSanitizer and UndefinedBehavior-
+#                        Sanitizer (in build-sanitize), then run every test
+#   ./kavrel.sh fuzz [SECONDS [HARNESS...]]
+#                        build the libFuzzer harnesses with clang (in
+#                        build-fuzz), then run each for SECONDS (default 60)
 #
-# KAVREL_BUILD_DIR names the build folder (default: build); KAVREL_WERROR=ON
-# turns warnings into errors.
+# KAVREL_BUILD_DIR names the build folder of play, test, bench and build
+# (default: build); KAVREL_WERROR=ON turns warnings into errors.
 set -eu
 
 cd "$(dirname "$0")"
@@ -20,10 +25,12 @@ packages="build-essential cmake pkg-config libgtest-dev libbenchmark-dev
   libopenal-dev libalut-dev libvorbis-dev liblua5.1-0-dev
   libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth xdotool x11-utils x11-apps mesa-utils imagemagick sox vorbis-tools"
+# The fuzzers need clang and its sanitizer runtimes; only fuzz installs them.
+fuzz_packages="clang libclang-rt-14-dev"
 
 install_missing_packages() {
     missing=""
-    for package in $packages; do
+    for package in $packages ${extra_packages:-}; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing="$missing $package"
         fi
@@ -64,8 +71,35 @@ case "${1:-}" in
     build)
         build
         ;;
+    sanitize)
+        install_missing_packages
+        # Only system libraries are suppressed (see the file). Their frames
+        # carry no frame pointers, so only full stacks reach the names the
+        # suppressions match; llvmpipe's JIT deadlocks under full stacks, so
+        # GL runs on softpipe. The heap-limit tests need failed allocations
+        # to return null.
+        export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+        export ASAN_OPTIONS="allocator_may_return_null=1:fast_unwind_on_malloc=0"
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        export GALLIUM_DRIVER=softpipe DRAW_USE_LLVM=0
+        cmake -S . -B build-sanitize -DKAVREL_SANITIZE=ON -DKAVREL_BUILD_BENCH=OFF
+        cmake --build build-sanitize -j "$jobs"
+        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+        ;;
+    fuzz)
+        shift
+        extra_packages=$fuzz_packages
+        install_missing_packages
+        seconds=${1:-60}
+        [ $# -eq 0 ] || shift
+        export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKAVREL_FUZZ=ON -DKAVREL_BUILD_TESTS=OFF \
+            -DKAVREL_BUILD_BENCH=OFF
+        cmake --build build-fuzz -j "$jobs"
+        exec tests/fuzz/run.sh build-fuzz "$seconds" "$@"
+        ;;
     *)
-        echo "usage: $0 play|test|bench|build" >&2
+        echo "usage: $0 play|test|bench|build|sanitize|fuzz" >&2
         exit 2
         ;;
 esac

@@ -106,7 +106,6 @@ CreditsIntro::CreditsIntro()
     : rays{}, panels{}, ringAngle(0.0f), lightTexture(0), portraitTextures{}, groupTexture(0), panelTexture(0),
       spin{}, moveTimer(0)
 {
-    SDL_Events::getInstance();
     for (Ray& ray : rays) {
         for (float& angle : ray.angles)
             angle = randomTenth();

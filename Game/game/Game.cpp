@@ -335,6 +335,8 @@ void Game::loadLevel(const std::string& levelFile)
     menus->applyBindings();
     resetStatistics();
     levelTimer.reset();
+    // The new level starts calm: its first switch to berserk plays that track.
+    resetBerserkLevel();
     SoundManager::getInstance()->playMusic(relaxedMusic, RELAXED_MUSIC_VOLUME, true);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -213,6 +214,8 @@ private:
             return readAnimationLine(t);
         if (t == "OBJECT_START")
             return openObject();
+        if (!objectNode && (t == "VERTEX" || t == "NORMAL" || t == "OBJECT_END"))
+            return refuseOutsideObject(t);
         if (t == "VERTEX") {
             inPositions = true;
             return true;
@@ -464,15 +467,15 @@ private:
 
     bool openObject()
     {
-        if (objectOpen) {
-            LOG_ERROR(modelText() + ": object [" + currentNode->name + "] has no OBJECT_END\n");
+        if (objectNode) {
+            LOG_ERROR(modelText() + ": object [" + objectNode->name + "] has no OBJECT_END\n");
             return false;
         }
         const std::string name = next();
         currentNode = findNode(name, "OBJECT_START");
         if (!currentNode)
             return false;
-        if (currentNode->indices) {
+        if (!nodesWithObject.insert(currentNode).second) {
             LOG_ERROR(modelText() + ": node [" + name + "] has a second object section\n");
             return false;
         }
@@ -481,8 +484,16 @@ private:
         texCoordsLeft = nextCount();
         trianglesLeft = nextCount();
         objectTriangles = trianglesLeft;
-        objectOpen = true;
+        objectNode = currentNode;
         return true;
+    }
+
+    // Geometry belongs to the node that OBJECT_START named; without an open
+    // section there is no node to put it in.
+    bool refuseOutsideObject(const std::string& keyword)
+    {
+        LOG_ERROR(modelText() + ": " + keyword + " outside an object section\n");
+        return false;
     }
 
     // "label label i i i n i i i t i i i": three position indices, then the
@@ -512,7 +523,7 @@ private:
     // that the object lists.
     bool checkObject() const
     {
-        const std::string object = modelText() + ": object [" + currentNode->name + "]";
+        const std::string object = modelText() + ": object [" + objectNode->name + "]";
         const std::int64_t corners = 3 * static_cast<std::int64_t>(objectTriangles);
         if (static_cast<std::int64_t>(positionIndices.size()) != corners) {
             LOG_ERROR(object + " declares " + toString(objectTriangles, 10) + " triangles but lists " +
@@ -544,13 +555,31 @@ private:
         return true;
     }
 
-    // De-indexes the object into the node: one vertex per distinct corner
-    // triple, in order of first use, and a topology index per corner that
-    // welds the corners sharing a file position.
+    // De-indexes the object into the node its section opened, then empties
+    // the section for the next one. An object without triangles leaves the
+    // node without geometry, like a node that has no section at all.
     bool buildObject()
     {
         if (!checkObject())
             return false;
+        if (!positionIndices.empty() && !fillNode(*objectNode))
+            return false;
+        positions.clear();
+        normals.clear();
+        texCoords.clear();
+        positionIndices.clear();
+        normalIndices.clear();
+        texCoordIndices.clear();
+        inPositions = inNormals = inTexCoords = inTriangles = false;
+        objectNode = nullptr;
+        return true;
+    }
+
+    // One vertex per distinct corner triple, in order of first use, and a
+    // topology index per corner that welds the corners sharing a file
+    // position; then the node's edges and face normals.
+    bool fillNode(Mesh& node)
+    {
         const std::size_t corners = positionIndices.size();
         std::map<VertexKey, std::uint32_t> vertexOfKey;
         std::map<int, std::uint32_t> vertexOfPosition;
@@ -566,33 +595,24 @@ private:
             cornerTopology[c] = vertexOfPosition.insert({key.positionIndex, made.first->second}).first->second;
         }
 
-        Mesh* node = currentNode;
-        node->numIndices = static_cast<std::uint32_t>(corners);
-        node->numVertices = static_cast<std::uint32_t>(vertices.size());
-        node->indices = allocArray<std::uint32_t>(corners);
-        node->topoIndices = allocArray<std::uint32_t>(corners);
-        node->positions = allocArray<float>(3 * vertices.size());
-        node->normals = allocArray<float>(3 * vertices.size());
-        node->texCoords = allocArray<float>(2 * vertices.size());
-        if (!node->indices || !node->topoIndices || !node->positions || !node->normals || !node->texCoords)
-            return refuseForMemory(node->name);
-        std::memcpy(node->indices, cornerVertex.data(), corners * sizeof(std::uint32_t));
-        std::memcpy(node->topoIndices, cornerTopology.data(), corners * sizeof(std::uint32_t));
+        node.numIndices = static_cast<std::uint32_t>(corners);
+        node.numVertices = static_cast<std::uint32_t>(vertices.size());
+        node.indices = allocArray<std::uint32_t>(corners);
+        node.topoIndices = allocArray<std::uint32_t>(corners);
+        node.positions = allocArray<float>(3 * vertices.size());
+        node.normals = allocArray<float>(3 * vertices.size());
+        node.texCoords = allocArray<float>(2 * vertices.size());
+        if (!node.indices || !node.topoIndices || !node.positions || !node.normals || !node.texCoords)
+            return refuseForMemory(node.name);
+        std::memcpy(node.indices, cornerVertex.data(), corners * sizeof(std::uint32_t));
+        std::memcpy(node.topoIndices, cornerTopology.data(), corners * sizeof(std::uint32_t));
         for (std::size_t v = 0; v < vertices.size(); ++v) {
-            std::memcpy(node->positions + 3 * v, vertices[v].position, sizeof vertices[v].position);
-            std::memcpy(node->normals + 3 * v, vertices[v].normal, sizeof vertices[v].normal);
-            std::memcpy(node->texCoords + 2 * v, vertices[v].texCoord, sizeof vertices[v].texCoord);
+            std::memcpy(node.positions + 3 * v, vertices[v].position, sizeof vertices[v].position);
+            std::memcpy(node.normals + 3 * v, vertices[v].normal, sizeof vertices[v].normal);
+            std::memcpy(node.texCoords + 2 * v, vertices[v].texCoord, sizeof vertices[v].texCoord);
         }
-        if (!node->buildEdges() || !node->computeFaceNormals())
-            return refuseForMemory(node->name);
-
-        positions.clear();
-        normals.clear();
-        texCoords.clear();
-        positionIndices.clear();
-        normalIndices.clear();
-        texCoordIndices.clear();
-        objectOpen = false;
+        if (!node.buildEdges() || !node.computeFaceNormals())
+            return refuseForMemory(node.name);
         return true;
     }
 
@@ -617,8 +637,8 @@ private:
             LOG_ERROR(modelText() + " ends inside its " + open + "\n");
             return false;
         }
-        if (objectOpen) {
-            LOG_ERROR(modelText() + ": object [" + currentNode->name + "] has no OBJECT_END\n");
+        if (objectNode) {
+            LOG_ERROR(modelText() + ": object [" + objectNode->name + "] has no OBJECT_END\n");
             return false;
         }
         return true;
@@ -636,9 +656,11 @@ private:
     bool inNormals = false;
     bool inTexCoords = false;
     bool inTriangles = false;
-    bool objectOpen = false;
 
     Mesh* currentNode = nullptr;
+    // The node of the object section being read; null between sections.
+    Mesh* objectNode = nullptr;
+    std::set<const Mesh*> nodesWithObject;
     int currentFrame = 0;
     int previousDepth = -1;
     int headersRead = 0;

@@ -31,6 +31,9 @@
         N lines "label u v", one line that opens the triangles
         N lines "label label i i i n i i i t i i i"
       OBJECT_END
+  An object section builds into the node its OBJECT_START named, whatever
+  node an animation list read inside it names; one without triangles leaves
+  its node without geometry.
 
   The texture is always taken from the model file's own folder, whatever
   folder the file names. Every file the reader cannot read safely is refused
@@ -38,7 +41,8 @@
   node name used twice, a triangle with other than three corners, a node
   deeper than one below the node before it, an OBJECT or OBJECT_START naming
   no node, an object whose triangles, corners or indices do not fit its
-  lists or counts, a second object section for a node, a FRAME below 0 or
+  lists or counts, a second object section for a node, a VERTEX, NORMAL or
+  OBJECT_END outside an object section, a FRAME below 0 or
   past MAX_MODEL_FRAMES, a list or object section left open at the end, a
   TEXTURE_FILENAME with no name after it, an animation list after the first
   or a hierarchy after the animation. Nothing is registered for a refused

@@ -4,33 +4,22 @@
 #include "core/Log.h"
 #include "core/ToString.h"
 #include "core/VectorMath.h"
+#include "entities/Alien.h"
 #include "entities/CollidableEntity.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/RenderableEntity.h"
 #include "graphics/ModelManager.h"
 #include "script/ScriptArguments.h"
+#include "script/lua_glue_groups.h"
 #include "world/World.h"
 
 #include <cmath>
 #include <optional>
 #include <string>
 
-namespace {
+namespace glue {
 
-// Where an entity is named: a stack position for the argument readers, or
-// the current entity.
-constexpr int CURRENT_ENTITY = 0;
-
-// What a failed id getter returns: it names no entity, where nil would read
-// as id 0.
-constexpr lua_Number NO_ID = -1.0;
-
-// Models are loaded at the size their files give.
-constexpr float MODEL_SCALE = 1.0f;
-
-// The entity named at idPosition (CURRENT_ENTITY for the current one), or
-// null with a log line naming the calling function.
 Entity* entityAt(lua_State* L, int idPosition, const char* function)
 {
     EntityManager* manager = EntityManager::getInstance();
@@ -49,6 +38,15 @@ Entity* entityAt(lua_State* L, int idPosition, const char* function)
     if (!entity)
         LOG_ERROR(std::string(function) + ": no entity with id " + toString(*id, 10) + "\n");
     return entity;
+}
+
+std::optional<int> wholeArgumentFor(lua_State* L, int position, const char* function)
+{
+    const std::optional<int> value = wholeArgument(L, position);
+    if (!value)
+        LOG_ERROR(std::string(function) + ": " + toString(numberArgument(L, position)) +
+                  " is not a whole number within range\n");
+    return value;
 }
 
 void reportWrongKind(const Entity& entity, const char* kind, const char* function)
@@ -80,7 +78,6 @@ CollidableEntity* collidableAt(lua_State* L, int idPosition, const char* functio
     return static_cast<CollidableEntity*>(entity);
 }
 
-// Files a moved entity again in the quadtree leaves of its new position.
 void refile(Entity* entity)
 {
     if (entity->isCollidable())
@@ -106,6 +103,31 @@ int pushBoolean(lua_State* L, bool value)
     lua_pushboolean(L, value ? 1 : 0);
     return 1;
 }
+
+int pushNumber(lua_State* L, lua_Number value)
+{
+    lua_pushnumber(L, value);
+    return 1;
+}
+
+int c_EntityDistanceToAlien(lua_State* L)
+{
+    Entity* entity = entityAt(L, CURRENT_ENTITY, "c_EntityDistanceToAlien");
+    Alien* alien = entity ? alienFor("c_EntityDistanceToAlien") : nullptr;
+    if (!alien)
+        return pushNils(L, 1);
+    const float* perceived = alien->getPerceivedFrame(true)->getOrigin();
+    return pushNumber(L, std::sqrt(vecDistanceSquared(entity->getFrame()->getOrigin(), perceived)));
+}
+
+}  // namespace glue
+
+namespace {
+
+using namespace glue;
+
+// Models are loaded at the size their files give.
+constexpr float MODEL_SCALE = 1.0f;
 
 // The four colour components at -4 to -1.
 void readColour(lua_State* L, float rgba[4])
@@ -441,10 +463,27 @@ int c_EntitySetEmissionColor(lua_State* L)
 
 const std::vector<ScriptFunction>& scriptFunctions()
 {
-    // The API's fixed order. Functions whose subsystems are not built yet
-    // take their places in it when those subsystems arrive.
+    // The API's fixed order.
     static const std::vector<ScriptFunction> table = {
+        {"wf", wf},
+        {"makeParticle", makeParticle},
+        {"particle", particle},
+        {"doscript", doscript},
+        {"cout", cout},
+        {"c_print", c_print},
         {"c_TileSetAmplification", c_TileSetAmplification},
+        {"c_EntityGetTileAmplification", c_EntityGetTileAmplification},
+        {"c_GetTileDimensions", c_GetTileDimensions},
+        {"c_ConvertWorldToTileCoordinates", c_ConvertWorldToTileCoordinates},
+        {"c_TimerCreate", c_TimerCreate},
+        {"c_TimerGetElapsedSeconds", c_TimerGetElapsedSeconds},
+        {"c_TimerReset", c_TimerReset},
+        {"c_SetTimeStat", c_SetTimeStat},
+        {"c_IncrementAbductedStat", c_IncrementAbductedStat},
+        {"c_IncrementTimesSpottedStat", c_IncrementTimesSpottedStat},
+        {"c_IncrementTimesHeardStat", c_IncrementTimesHeardStat},
+        {"c_IncrementCattleAbducted", c_IncrementCattleAbducted},
+        {"c_GetScriptBasePath", c_GetScriptBasePath},
         {"c_EntitySetAnimation", c_EntitySetAnimation},
         {"c_EntitySetSpeed", c_EntitySetSpeed},
         {"c_EntityGetSpeed", c_EntityGetSpeed},
@@ -471,10 +510,56 @@ const std::vector<ScriptFunction>& scriptFunctions()
         {"c_EntityHasPrevWaypoint", c_EntityHasPrevWaypoint},
         {"c_EntityCollideAndRespond", c_EntityCollideAndRespond},
         {"c_EntityRemoveAndDelete", c_EntityRemoveAndDelete},
+        {"c_RaiseAssertion", c_RaiseAssertion},
+        {"c_EntityDistanceToAlien", c_EntityDistanceToAlien},
         {"c_EntityDistanceToPoint", c_EntityDistanceToPoint},
         {"c_EntityGetPosition", c_EntityGetPosition},
+        {"c_EntityGetTileCoordinates", c_EntityGetTileCoordinates},
         {"c_EntitySetRenderingColor", c_EntitySetRenderingColor},
         {"c_EntitySetEmissionColor", c_EntitySetEmissionColor},
+        {"c_EntityIsShadowed", c_EntityIsShadowed},
+        {"c_AlienSetBaseSpeed", c_AlienSetBaseSpeed},
+        {"c_AlienGetBaseSpeed", c_AlienGetBaseSpeed},
+        {"c_AlienSetTheAlien", c_AlienSetTheAlien},
+        {"c_AlienIsProbing", c_AlienIsProbing},
+        {"c_AlienSetNoise", c_AlienSetNoise},
+        {"c_AlienConfigureProbe", c_AlienConfigureProbe},
+        {"c_AlienRegisterHit", c_AlienRegisterHit},
+        {"c_AlienRegisterAbductedRedneck", c_AlienRegisterAbductedRedneck},
+        {"c_AlienSetProbePower", c_AlienSetProbePower},
+        {"c_AlienSetShouldUpdate", c_AlienSetShouldUpdate},
+        {"c_AlienSetWalkSeconds", c_AlienSetWalkSeconds},
+        {"c_AlienSetRunSeconds", c_AlienSetRunSeconds},
+        {"c_AlienSetThresholdAnimationPercentages", c_AlienSetThresholdAnimationPercentages},
+        {"c_AlienSetCloneTime", c_AlienSetCloneTime},
+        {"c_AlienSetWallTime", c_AlienSetWallTime},
+        {"c_AlienSetWallSize", c_AlienSetWallSize},
+        {"c_CalculateCoordInFrontOfAlien", c_CalculateCoordInFrontOfAlien},
+        {"c_getNumberOfVisas", c_getNumberOfVisas},
+        {"c_checkIfQuotaMet", c_checkIfQuotaMet},
+        {"c_PlaySound", c_PlaySound},
+        {"c_LoadSound", c_LoadSound},
+        {"c_LoadMusic", c_LoadMusic},
+        {"c_PlayMusic", c_PlayMusic},
+        {"c_PlaySoundRelative", c_PlaySoundRelative},
+        {"c_StopSound", c_StopSound},
+        {"c_RedneckCheckHearing", c_RedneckCheckHearing},
+        {"c_RedneckCheckSight", c_RedneckCheckSight},
+        {"c_RedneckMakePath", c_RedneckMakePath},
+        {"c_RedneckGetCurrentPathPoint", c_RedneckGetCurrentPathPoint},
+        {"c_RedneckNextPathPoint", c_RedneckNextPathPoint},
+        {"c_RedneckHasNextPathPoint", c_RedneckHasNextPathPoint},
+        {"c_RedneckGetAlienPos", c_RedneckGetAlienPos},
+        {"c_RedneckClearPathPoints", c_RedneckClearPathPoints},
+        {"c_RedneckConfigureWeapon", c_RedneckConfigureWeapon},
+        {"c_RedneckInitiateWeapon", c_RedneckInitiateWeapon},
+        {"c_RedneckCheckWeaponIdle", c_RedneckCheckWeaponIdle},
+        {"c_BeamUpIsComplete", c_BeamUpIsComplete},
+        {"c_BloodsplatIsComplete", c_BloodsplatIsComplete},
+        {"v", v},
+        {"i", i},
+        {"c_SetBerzerk", c_SetBerzerk},
+        {"setgamma", setgamma},
     };
     return table;
 }

@@ -13,7 +13,9 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -34,6 +36,50 @@ constexpr int MUSIC_BUFFER_BYTES = 65536;
 constexpr int MAX_DECODE_ERRORS_IN_A_ROW = 8;
 
 const ALfloat ORIGIN[3] = {0.0f, 0.0f, 0.0f};
+
+// ALUT's WAV reader allocates whatever size a chunk header declares (for the
+// chunks it skips as well as for the samples) before it reads a byte of it,
+// so a damaged length could have it ask for gigabytes. A file goes to it only
+// when it is RIFF WAVE and every chunk up to the samples lies within the file,
+// walked as ALUT walks it: each chunk after the next, with the pad byte of an
+// odd length.
+constexpr long RIFF_HEADER_BYTES = 12;
+constexpr long CHUNK_HEADER_BYTES = 8;
+
+std::uint32_t littleEndian32(const unsigned char* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+// What keeps the file at path from ALUT's reader, or empty when nothing does.
+// A file that cannot be opened is left to ALUT, which reports it.
+std::string wavDefect(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "";
+    unsigned char header[RIFF_HEADER_BYTES];
+    const bool riff = std::fread(header, 1, sizeof header, file) == sizeof header &&
+                      std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
+    std::fseek(file, 0, SEEK_END);
+    const long fileBytes = std::ftell(file);
+    std::string defect = riff ? "" : "not a RIFF WAVE file";
+    for (long at = RIFF_HEADER_BYTES; defect.empty() && at + CHUNK_HEADER_BYTES <= fileBytes;) {
+        unsigned char chunk[CHUNK_HEADER_BYTES];
+        if (std::fseek(file, at, SEEK_SET) != 0 || std::fread(chunk, 1, sizeof chunk, file) != sizeof chunk)
+            break;
+        const long length = long(littleEndian32(chunk + 4));
+        if (length > fileBytes - at - CHUNK_HEADER_BYTES)
+            defect = "its \"" + std::string(reinterpret_cast<const char*>(chunk), 4) +
+                     "\" chunk runs past the end of the file";
+        else if (std::memcmp(chunk, "data", 4) == 0)
+            break;
+        at += CHUNK_HEADER_BYTES + length + (length & 1);
+    }
+    std::fclose(file);
+    return defect;
+}
 
 // The state of a source; 0, which is no state, for the name 0 (a pool that
 // could not be made) and for a name OpenAL does not know.
@@ -169,6 +215,13 @@ unsigned int SoundManager::loadSound(const std::string& name)
     // The reader leaves the record as it stands and the data null when it
     // cannot read the file; the record's initial values are its presets.
     std::string file = resolveDataPath(path);
+    const std::string defect = wavDefect(file);
+    if (!defect.empty()) {
+        LOG_WARNING("Could not load sound " + path + ": " + defect + "\n");
+        alDeleteBuffers(1, &effect->buffer);
+        delete effect;
+        return 0;
+    }
     alutLoadWAVFile(reinterpret_cast<ALbyte*>(file.data()), &effect->format, &effect->data, &effect->size,
                     &effect->frequency, &effect->loop);
     if (!effect->data) {

@@ -65,6 +65,10 @@ TEST(MemFree, OverrunChunkIsReportedAndKept)
     EXPECT_EQ(memFree(data), 0u);
     EXPECT_TRUE(isAllocatorLine(testing::internal::GetCapturedStdout(),
                                 "Unable to free memory: invalid start marker\\."));
+
+    // The allocator keeps the chunk for good; the test hands it back to the
+    // heap itself, from the start of its 8-byte header.
+    std::free(data - 8);
 }
 
 TEST(MemFree, PointerIntoAChunkIsRefusedAndChangesNothing)

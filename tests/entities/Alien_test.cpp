@@ -1,4 +1,4 @@
-// The alien: its parts and its place in the manager, the walk from the
+// The alien: its probe and decoy and its place in the manager, the walk from the
 // movement input, noise and gait, what hides it from the camera, the
 // abilities paid from probe power, and the decoy standing in for it.
 #include "AlienFixture.h"
@@ -73,7 +73,7 @@ TEST_F(AlienTest, TheProbeAndTheDecoyTakeTheTwoIdsBeforeTheAlien)
     EXPECT_EQ(manager->getEntity(probe->getID()), probe);
     EXPECT_EQ(manager->getEntity(clone->getID()), clone);
 
-    // The manager may let the parts go first; the alien forgets them.
+    // The manager may let the decoy go first; the alien forgets it.
     manager->removeAndDeleteLater(clone);
     manager->flushPendingRemovals();
     EXPECT_EQ(alien->getClone(), nullptr);

@@ -308,8 +308,14 @@ TEST_F(GameTest, TheEndingEndsInTheOutroWhenTheBeamIsComplete)
 {
     start(true);
     theAlien = static_cast<Alien*>(EntityManager::getInstance()->createNewEntity("ALIEN"));
-    HudManager::getInstance()->setVisas(0);
+    HudManager* hud = HudManager::getInstance();
+    hud->setQuota(5);
+    hud->setAbducted(6);
     game->setState(Game::PLAY);
+    game->playFrame();
+    EXPECT_EQ(particleCount(), 0) << "a count past the quota does not meet it";
+
+    hud->setVisas(0);
     game->playFrame();
     game->playFrame();
     ASSERT_EQ(particleCount(), 1);
@@ -417,6 +423,35 @@ TEST_F(GameTest, StartUpBringsEverythingUpInTheRunTree)
         EXPECT_NE(textures->getTexture(picture), 0u) << picture;
     EXPECT_EQ(MenuManager::getInstance()->getScreen(), MenuManager::MAIN);
     EXPECT_EQ(HudManager::getInstance()->getVisas(), 3);
+}
+
+// The berserk music of one level does not carry into the next: there the
+// first switch above calm plays the berserk track again.
+TEST_F(GameTest, ALevelStartsCalm)
+{
+    startInRunTree();
+    SoundManager* sound = SoundManager::getInstance();
+    lua_dostring(luaState, "c_SetBerzerk(2)");
+    ASSERT_EQ(sound->getCurrentMusic(), game->getBerserkMusic());
+    game->setState(Game::LOAD_LEVEL);
+    game->handleState("assets\\maps\\none.lvl");
+    EXPECT_EQ(sound->getCurrentMusic(), game->getRelaxedMusic());
+    lua_dostring(luaState, "c_SetBerzerk(1)");
+    EXPECT_EQ(sound->getCurrentMusic(), game->getBerserkMusic());
+}
+
+// Shutdown takes the menus' pictures out of the live texture manager, and
+// frees the console.
+TEST_F(GameTest, ShutdownUnloadsTheMenusQuietlyAndFreesTheConsole)
+{
+    startInRunTree();
+    testing::internal::CaptureStdout();
+    game->shutdown();
+    game = nullptr;
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("<WARNING>"), std::string::npos) << log;
+    EXPECT_EQ(console, nullptr);
+    EXPECT_EQ(luaState, nullptr);
 }
 
 // A click does not end the intro, a key does, after the frame it came in;

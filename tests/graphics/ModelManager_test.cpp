@@ -334,6 +334,9 @@ TEST_F(ModelReaderTest, RefusesEveryFileItCannotReadSafely)
         {"node name used twice", replaced(TWO_NODE_MODEL, "1 body arm", "1 body body"),
          ": mesh/node names are not unique; check node [body]"},
         {"four corners", replaced(TWO_NODE_MODEL, "f0 3 0 2 1 n", "f0 4 0 2 1 3 n"), " is not triangulated!"},
+        {"normals before any section", std::string("NORMAL\nD\n\xFE\nOBJECT_END", 21), ": NORMAL outside an object section"},
+        {"positions before any section", "VERTEX\nv 0 0 0\n" + TWO_NODE_MODEL, ": VERTEX outside an object section"},
+        {"section closed twice", TWO_NODE_MODEL + "OBJECT_END\n", ": OBJECT_END outside an object section"},
     };
     for (const Case& c : cases) {
         const std::string file = "bad" + std::to_string(&c - cases) + ".rtg";
@@ -388,6 +391,52 @@ TEST_F(ModelReaderTest, CornersShareAVertexOnlyWhenTheirWholeTriplesMatch)
     EXPECT_EQ(tri->numVertices, 2u);
     EXPECT_EQ(arrayOf(tri->indices, 3), (std::vector<std::uint32_t>{0, 1, 0}));
     EXPECT_EQ(arrayOf(tri->topoIndices, 3), (std::vector<std::uint32_t>{0, 1, 0}));
+}
+
+TEST_F(ModelReaderTest, AnObjectBuildsIntoTheNodeItsSectionOpened)
+{
+    // The animation list inside b's section moves the current node back to
+    // a; b's triangle must still land in b, and a keep its tetrahedron.
+    const std::string text = "HIERARCHY_LIST 1 1\n0 - a\nltm3: 0 0 0 1\n1 a b\nltm3: 0 0 0 1\nEND_HIERARCHY_LIST\n"
+                             "OBJECT_START a v4 n1 t1 f4\nVERTEX\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nEND\n"
+                             "NORMAL\nn 0 0 1\nTEXCOORD\nt 0 0\nFACE\n"
+                             "f 3 0 2 1 n 0 0 0 t 0 0 0\nf 3 0 1 3 n 0 0 0 t 0 0 0\n"
+                             "f 3 0 3 2 n 0 0 0 t 0 0 0\nf 3 1 2 3 n 0 0 0 t 0 0 0\nOBJECT_END\n"
+                             "OBJECT_START b v3 n1 t1 f1\nVERTEX\nv 0 0 0\nv 1 0 0\nv 0 1 0\nEND\n"
+                             "NORMAL\nn 0 0 1\nTEXCOORD\nt 0 0\nFACE\nf 3 0 1 2 n 0 0 0 t 0 0 0\n"
+                             "ANIMATION_LIST\nFRAME 0\nOBJECT a\nltm3: 0 0 0 1\nEND_ANIMATION_LIST\nOBJECT_END\n";
+    // b's lone triangle has open edges, which only warn.
+    std::string log;
+    Model* model = ModelManager::getInstance()->getModel(load("ab.rtg", text, log));
+    ASSERT_NE(model, nullptr) << log;
+    const Mesh* a = model->root;
+    ASSERT_EQ(a->children.size(), 1u);
+    const Mesh* b = a->children[0];
+    EXPECT_EQ(a->numIndices, 12u);
+    EXPECT_EQ(a->numVertices, 4u);
+    EXPECT_EQ(a->numEdges, 6u);
+    EXPECT_EQ(b->numIndices, 3u);
+    EXPECT_EQ(b->numVertices, 3u);
+    EXPECT_EQ(b->numEdges, 2u);
+
+    // Every edge of every node indexes positions the node holds.
+    for (const Mesh* node : {a, b})
+        for (std::uint32_t e = 0; e < node->numEdges; ++e)
+            for (std::uint32_t v : node->edges[e].vertexIndex)
+                EXPECT_LT(v, node->numVertices) << node->name << " edge " << e;
+}
+
+TEST_F(ModelReaderTest, AnObjectWithoutTrianglesLeavesItsNodeWithoutGeometry)
+{
+    const std::string text = "HIERARCHY_LIST 1 1\n0 - empty\nEND_HIERARCHY_LIST\n"
+                             "OBJECT_START empty v1 n1 t1 f0\nVERTEX\nv 0 0 0\nEND\nNORMAL\nn 0 0 1\n"
+                             "TEXCOORD\nt 0 0\nFACE\nOBJECT_END\n";
+    Model* model = loaded("empty.rtg", text);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->root->numIndices, 0u);
+    EXPECT_EQ(model->root->indices, nullptr);
+    EXPECT_EQ(model->root->positions, nullptr);
+    EXPECT_EQ(model->root->numEdges, 0u);
 }
 
 TEST_F(ModelReaderTest, AFileWithoutAnimationHasNoFrames)

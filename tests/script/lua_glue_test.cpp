@@ -1,5 +1,6 @@
 #include "script/lua_glue.h"
 
+#include "ScriptApiTest.h"
 #include "entities/CollidableEntity.h"
 #include "entities/EntityManager.h"
 #include "entities/QuadTree.h"
@@ -28,19 +29,6 @@
 
 namespace {
 
-// Every Timer of this executable reads this clock, which only the tests move.
-std::uint32_t clockTicks = 0;
-
-// A model of one node and no texture, so loading it needs no GL context.
-const char* const BOX_MODEL = R"(HIERARCHY_LIST 1 1
-0 - box
-ltm0: 1 0 0 0
-ltm1: 0 1 0 0
-ltm2: 0 0 1 0
-ltm3: 0 0 0 1
-END_HIERARCHY_LIST
-)";
-
 // Every script function of the game, in registration order.
 const std::vector<std::string> ALL_FUNCTIONS_IN_ORDER = {
     "wf", "makeParticle", "particle", "doscript", "cout", "c_print", "c_TileSetAmplification",
@@ -67,31 +55,6 @@ const std::vector<std::string> ALL_FUNCTIONS_IN_ORDER = {
     "c_SetBerzerk", "setgamma",
 };
 
-// The functions the game has so far: the entity functions but the distance
-// to the alien, and the tile amplification setter.
-const std::set<std::string> BUILT_FUNCTIONS = {
-    "c_TileSetAmplification",     "c_EntitySetAnimation",       "c_EntitySetSpeed",
-    "c_EntityGetSpeed",           "c_EntitySetCollisionCircle", "c_EntityCreate",
-    "c_EntitySetModel",           "c_EntitySetUpdateFunction",  "c_EntityGetID",
-    "c_EntityGetCurrentCollidee", "c_EntityNextCollidee",       "c_EntityNoMoreCollidees",
-    "c_EntitySetPosition",        "c_EntityTranslateWorld",     "c_EntityTranslateLocal",
-    "c_EntityRotateLocal",        "c_EntityMoveForward",        "c_EntityMoveRight",
-    "c_EntityMoveTowardsPoint",   "c_EntityFacePoint",          "c_EntityGetCurrentWaypoint",
-    "c_EntityNextWaypoint",       "c_EntityPrevWaypoint",       "c_EntityHasNextWaypoint",
-    "c_EntityHasPrevWaypoint",    "c_EntityCollideAndRespond",  "c_EntityRemoveAndDelete",
-    "c_EntityDistanceToPoint",    "c_EntityGetPosition",        "c_EntitySetRenderingColor",
-    "c_EntitySetEmissionColor",
-};
-
-lua_State* openState()
-{
-    lua_State* L = lua_open();
-    for (const LuaLibrary library : {LuaLibrary::String, LuaLibrary::Base, LuaLibrary::Io, LuaLibrary::Math,
-                                     LuaLibrary::Table, LuaLibrary::Debug})
-        openLuaLibrary(L, library);
-    return L;
-}
-
 std::set<std::string> globalNames(lua_State* L)
 {
     std::set<std::string> names;
@@ -102,27 +65,6 @@ std::set<std::string> globalNames(lua_State* L)
             names.insert(lua_tostring(L, -1));
     }
     return names;
-}
-
-// Replaces every "$id" in chunk by the id.
-std::string withId(std::string chunk, int id)
-{
-    for (std::size_t at = chunk.find("$id"); at != std::string::npos; at = chunk.find("$id"))
-        chunk.replace(at, 3, std::to_string(id));
-    return chunk;
-}
-
-// Everything the call writes to standard output, where log lines go. Test
-// failures are written there too: once the test has failed, the captured
-// text is shown.
-std::string logOf(const std::function<void()>& call)
-{
-    testing::internal::CaptureStdout();
-    call();
-    const std::string log = testing::internal::GetCapturedStdout();
-    if (testing::Test::HasFailure())
-        std::fputs(log.c_str(), stdout);
-    return log;
 }
 
 // The leaves of the tree that list the entity, once for each time they do.
@@ -163,119 +105,15 @@ std::string stateOf(CollidableEntity* entity)
     return text.str();
 }
 
-// A fresh Lua state with the libraries and the script functions, made the
-// game's state; a fresh entity manager over a 10 x 10 world of tile size 1
-// (leaves of 0.3125 x 0.3125); the box model file in a temporary folder,
-// named by the global modelFile.
-class ScriptApiTest : public testing::Test {
-protected:
-    ScriptApiTest()
-    {
-        manager = EntityManager::getInstance();
-        // Before the state becomes the game's, so that no amplification
-        // script is looked for.
-        World::getInstance()->create(10, 10, 1.0f);
-        L = openState();
-        registerLuaFunctions(L);
-        luaState = L;
-        modelFile = tree.write("box.rtg", BOX_MODEL);
-        lua_pushstring(L, modelFile.c_str());
-        lua_setglobal(L, "modelFile");
-    }
-
-    ~ScriptApiTest() override
-    {
-        EntityManager::destroyInstance();
-        World::destroyInstance();
-        PathFinder::destroyInstance();
-        ModelManager::destroyInstance();
-        luaState = nullptr;
-        lua_close(L);
-    }
-
-    // Runs the chunk and returns its results as text: nil, true, false,
-    // numbers as Lua writes them, text in double quotes. A chunk that fails
-    // is a test failure.
-    std::vector<std::string> run(const std::string& chunk)
-    {
-        const int base = lua_gettop(L);
-        std::vector<std::string> results;
-        if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-            ADD_FAILURE() << chunk << ": " << lua_tostring(L, -1);
-            results.push_back("<error>");
-        } else {
-            for (int i = base + 1; i <= lua_gettop(L); ++i)
-                results.push_back(describe(i));
-        }
-        lua_settop(L, base);
-        EXPECT_EQ(lua_gettop(L), 0) << chunk;
-        return results;
-    }
-
-    std::string describe(int index)
-    {
-        switch (lua_type(L, index)) {
-        case LUA_TNIL: return "nil";
-        case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
-        case LUA_TSTRING: return std::string("\"") + lua_tostring(L, index) + "\"";
-        case LUA_TNUMBER: {
-            lua_pushvalue(L, index);
-            const std::string number = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            return number;
-        }
-        default: return lua_typename(L, lua_type(L, index));
-        }
-    }
-
-    // A collidable entity at (x, y, z) with the radius; it is current.
-    CollidableEntity* make(const char* type, float x, float z, float radius = 0.5f, float y = 0.0f)
-    {
-        auto* entity = static_cast<CollidableEntity*>(manager->createNewEntity(type));
-        entity->getFrame()->setOrigin(x, y, z);
-        entity->setCollisionCircle(radius);
-        return entity;
-    }
-
-    // The id of an entity that existed and has been deleted.
-    int staleId()
-    {
-        Entity* gone = manager->createNewEntity("COW");
-        const int id = gone->getID();
-        manager->removeAndDeleteLater(gone);
-        manager->flushPendingRemovals();
-        return id;
-    }
-
-    TestTree tree;
-    std::string modelFile;
-    EntityManager* manager = nullptr;
-    lua_State* L = nullptr;
-};
-
 using ScriptApiDeathTest = ScriptApiTest;
 
-}  // namespace
-
-extern "C" Uint32 SDL_GetTicks(void)
+TEST(ScriptRegistration, RegistersAllNinetyFiveFunctionsInTheGamesOrderAndNothingElse)
 {
-    return clockTicks;
-}
-
-namespace {
-
-TEST(ScriptRegistration, RegistersTheBuiltFunctionsInTheGamesOrderAndNothingElse)
-{
-    std::vector<std::string> expected;
-    for (const std::string& name : ALL_FUNCTIONS_IN_ORDER) {
-        if (BUILT_FUNCTIONS.count(name))
-            expected.push_back(name);
-    }
-    ASSERT_EQ(expected.size(), BUILT_FUNCTIONS.size());
+    ASSERT_EQ(ALL_FUNCTIONS_IN_ORDER.size(), 95u);
     std::vector<std::string> tableNames;
     for (const ScriptFunction& row : scriptFunctions())
         tableNames.push_back(row.name);
-    EXPECT_EQ(tableNames, expected);
+    EXPECT_EQ(tableNames, ALL_FUNCTIONS_IN_ORDER);
 
     lua_State* plain = openState();
     lua_State* L = openState();
@@ -286,7 +124,7 @@ TEST(ScriptRegistration, RegistersTheBuiltFunctionsInTheGamesOrderAndNothingElse
         if (!before.count(name))
             added.insert(name);
     }
-    EXPECT_EQ(added, BUILT_FUNCTIONS);
+    EXPECT_EQ(added, std::set<std::string>(ALL_FUNCTIONS_IN_ORDER.begin(), ALL_FUNCTIONS_IN_ORDER.end()));
     for (const ScriptFunction& row : scriptFunctions()) {
         lua_getglobal(L, row.name);
         EXPECT_EQ(lua_tocfunction(L, -1), row.function) << row.name;

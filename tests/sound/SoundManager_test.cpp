@@ -6,12 +6,23 @@
 #include <AL/al.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <vector>
 
 namespace {
+
+// The WAV's bytes with the length of its first chunk of that id replaced.
+std::string withChunkLength(std::string wav, const char* id, std::uint32_t length)
+{
+    const std::size_t at = wav.find(id, 12);
+    EXPECT_NE(at, std::string::npos) << id;
+    for (int k = 0; k < 4; ++k)
+        wav[at + 4 + k] = char(length >> (8 * k) & 0xff);
+    return wav;
+}
 
 class EffectsTest : public SoundTest {
 protected:
@@ -182,6 +193,14 @@ TEST_F(EffectsTest, AnEffectAtNoEntityIsReportedAndPlaysNothing)
     }
 }
 
+TEST_F(EffectsTest, ChunksBeforeTheSamplesAreSkippedWithThePadByteOfAnOddLength)
+{
+    const std::string wav = readFile(soundPath("beep.wav"));
+    const std::string odd = std::string("LIST") + std::string("\x03\0\0\0", 4) + "abc" + std::string(1, '\0');
+    tree.write("Assets/Sounds/listed.wav", wav.substr(0, 12) + odd + wav.substr(12));
+    EXPECT_NE(manager->loadSound("listed.wav"), 0u);
+}
+
 TEST_F(EffectsTest, AFileThatCannotBeReadIsReportedAndNotKept)
 {
     writeTrack("music.ogg", 440.0, 0.5, 1);
@@ -190,11 +209,19 @@ TEST_F(EffectsTest, AFileThatCannotBeReadIsReportedAndNotKept)
         const char* name;
         // Written before the load when given; else the file is as it stands.
         std::optional<std::string> contents;
+        // The end of the warning, where it matters.
+        std::string reason;
     };
     const Case cases[] = {
-        {"missing.wav", std::nullopt},
-        {"music.ogg", std::nullopt},
-        {"cut.wav", wav.substr(0, 100)},
+        {"missing.wav", std::nullopt, ""},
+        {"music.ogg", std::nullopt, "not a RIFF WAVE file\n"},
+        {"cut.wav", wav.substr(0, 100), "its \"data\" chunk runs past the end of the file\n"},
+        // ALUT's reader would allocate what the lengths declare, 4 GB here,
+        // before finding the file too short.
+        {"huge samples.wav", withChunkLength(wav, "data", 0xF0000000u),
+         "its \"data\" chunk runs past the end of the file\n"},
+        {"huge chunk.wav", wav.substr(0, 12) + "LIST" + std::string("\xff\xff\xff\xff", 4) + wav.substr(12),
+         "its \"LIST\" chunk runs past the end of the file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,6 +234,7 @@ TEST_F(EffectsTest, AFileThatCannotBeReadIsReportedAndNotKept)
             EXPECT_EQ(loaded, 0u);
             EXPECT_EQ(log.rfind(soundManagerLine("<WARNING>", warning), 0), 0u) << log;
             EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+            EXPECT_EQ(log.substr(log.size() - c.reason.size()), c.reason) << log;
         }
         EXPECT_EQ(logOf([&] { EXPECT_EQ(manager->playSound(c.name, 128, false, 0), 0u); }), "");
     }

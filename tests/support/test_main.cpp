@@ -3,6 +3,10 @@
 // becomes this process's DISPLAY before any test opens a window.
 #include <gtest/gtest.h>
 
+#ifdef KAVREL_GL_DRIVER_TO_KEEP
+#include <dlfcn.h>
+#endif
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -20,10 +24,22 @@ void useSharedDisplay()
         setenv("DISPLAY", display.c_str(), 1);
 }
 
+// Under LeakSanitizer: Mesa unloads its driver when the display closes, and
+// the blocks that the driver's globals pointed to then look leaked, since
+// the leak check scans only what is still loaded. Opening the driver once
+// more, never to be unloaded, keeps those globals in view.
+void keepGLDriverLoaded()
+{
+#ifdef KAVREL_GL_DRIVER_TO_KEEP
+    dlopen(KAVREL_GL_DRIVER_TO_KEEP, RTLD_LAZY | RTLD_NODELETE);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    keepGLDriverLoaded();
     useSharedDisplay();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -10,7 +10,9 @@
 #include "entities/CollidableEntity.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
+#include "entities/Redneck.h"
 #include "entities/RenderableEntity.h"
+#include "entities/Weapon.h"
 #include "game/Game.h"
 #include "game/GlobalState.h"
 #include "game/LoadScreen.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -246,7 +249,10 @@ TEST_F(RunTreeLevels, TheFarmLoadsEveryRecordWithoutAnErrorLine)
     EXPECT_EQ(world->getWidth(), 32);
     EXPECT_EQ(world->getHeight(), 24);
     EXPECT_EQ(world->getTileSize(), 1.0f);
-    EXPECT_EQ(EntityManager::getInstance()->getEntities().size(), file.entities.size());
+    // Beside the records' entities: a weapon for every redneck, a probe and a
+    // decoy for the alien.
+    const std::size_t parts = ofType(Entity::Type::REDNECK).size() + 2 * ofType(Entity::Type::ALIEN).size();
+    EXPECT_EQ(EntityManager::getInstance()->getEntities().size(), file.entities.size() + parts);
 
     std::set<int> ownIds;
     std::map<std::string, int> scripts;
@@ -342,6 +348,43 @@ TEST_F(RunTreeLevels, EveryRedneckPatrolsAtLeastThreeWaypointsOnOpenGround)
             EXPECT_FALSE(world->isLineObstructed(int(a.x), int(a.z), int(b.x), int(b.z)))
                 << "the leg from (" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z << ") crosses a wall";
         }
+    }
+}
+
+TEST_F(RunTreeLevels, TheFarmsArmedRednecksWalkTheirPatrolsWithoutAnErrorLine)
+{
+    ASSERT_TRUE(std::filesystem::exists(runDir() + "/Lua Scripts/Redneck_init.lua")) << "no stand-in here";
+    const std::string log = load(kFarm);
+    ASSERT_EQ(log.find("<ERROR>"), std::string::npos) << log;
+    std::map<int, std::pair<float, float>> starts;
+    for (const auto& [id, entity] : ofType(Entity::Type::REDNECK)) {
+        SCOPED_TRACE("redneck " + std::to_string(id));
+        auto* redneck = static_cast<Redneck*>(entity);
+        ASSERT_NE(redneck->getModel(), nullptr);
+        const Weapon* weapon = redneck->getWeapon();
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_EQ(weapon->getID(), id - 1) << "created by the redneck, stepped before it";
+        EXPECT_EQ(weapon->getOwner(), redneck);
+        EXPECT_EQ(weapon->getKind(), Weapon::BULLET);
+        EXPECT_GT(weapon->getSpeed(), 0.0f);
+        EXPECT_GT(weapon->getRange(), 0.0f);
+        EXPECT_GT(weapon->getCollisionRadius(), 0.0f);
+        EXPECT_EQ(weapon->isActive(), 0);
+        starts[id] = {redneck->getFrame()->getOrigin()[0], redneck->getFrame()->getOrigin()[2]};
+    }
+    ASSERT_FALSE(starts.empty());
+
+    const std::string frames = logOf([] {
+        for (int frame = 0; frame < 30; ++frame) {
+            SDL_Delay(10);
+            EntityManager::getInstance()->update();
+        }
+    });
+    EXPECT_EQ(frames.find("<ERROR>"), std::string::npos) << frames;
+    for (const auto& [id, start] : starts) {
+        Entity* redneck = EntityManager::getInstance()->getEntity(id);
+        const float* now = redneck->getFrame()->getOrigin();
+        EXPECT_GT(std::hypot(now[0] - start.first, now[2] - start.second), 0.05f) << "redneck " << id << " walks";
     }
 }
 
