@@ -1,18 +1,8 @@
 #include "world/Hashtable.h"
 
 #include "core/MemManager.h"
-#include "world/Node.h"
 
 #include <cstdint>
-#include <new>
-
-namespace {
-
-// Nodes per pool block: a 64 x 64 search that reaches every tile takes
-// sixteen blocks, and a short search on a small level one.
-constexpr int NODES_PER_BLOCK = 256;
-
-}  // namespace
 
 Hashtable::Hashtable(int gridWidth, int gridHeight)
     : buckets(nullptr),
@@ -45,48 +35,18 @@ Hashtable::~Hashtable()
     memFree(buckets);
 }
 
-int Hashtable::bucketOf(int x, int y) const
+int Hashtable::offGridBucketOf(int x, int y) const
 {
-    if (x >= 0 && x < width && y >= 0 && y < height)
-        return x * height + y;
     const std::uint32_t key = std::uint32_t(x) << 16 | std::uint32_t(y);
     return static_cast<int>(key % std::uint32_t(tableSize));
 }
 
-void* Hashtable::takeNodeSlot()
+void* Hashtable::slotInNewBlock()
 {
-    if (usedInLastBlock == NODES_PER_BLOCK) {
-        void* block = memAlloc(NODES_PER_BLOCK * sizeof(Node));
-        if (!block)
-            return nullptr;
-        blocks.push_back(block);
-        usedInLastBlock = 0;
-    }
-    return static_cast<Node*>(blocks.back()) + usedInLastBlock++;
-}
-
-Node* Hashtable::addNode(int x, int y, Node* parent)
-{
-    if (!buckets)
+    void* block = memAlloc(NODES_PER_BLOCK * sizeof(Node));
+    if (!block)
         return nullptr;
-    void* slot = takeNodeSlot();
-    if (!slot)
-        return nullptr;
-    Node* node = ::new (slot) Node(x, y, parent);
-    Node*& head = buckets[bucketOf(x, y)];
-    node->next = head;
-    head = node;
-    return node;
-}
-
-Node* Hashtable::find(int x, int y) const
-{
-    if (!buckets)
-        return nullptr;
-    for (HashNode* node = buckets[bucketOf(x, y)]; node; node = node->next) {
-        Node* candidate = static_cast<Node*>(node);
-        if (candidate->x == x && candidate->y == y)
-            return candidate;
-    }
-    return nullptr;
+    blocks.push_back(block);
+    usedInLastBlock = 1;
+    return block;
 }

@@ -17,10 +17,10 @@
 */
 
 #include "core/Object.h"
+#include "world/Node.h"
 
+#include <new>
 #include <vector>
-
-class Node;
 
 class Hashtable : public Object {
 public:
@@ -34,20 +34,56 @@ public:
 
     // A new node of tile (x, y) reached from parent (null for the start),
     // filed at the head of its bucket and owned by the table. Null when a
-    // block could not be allocated or the table is not valid.
-    Node* addNode(int x, int y, Node* parent);
-    // The node of tile (x, y), or null when the tile was not searched.
-    Node* find(int x, int y) const;
+    // block could not be allocated or the table is not valid. Inline, as
+    // find is: a search adds a node for nearly every tile it reaches.
+    Node* addNode(int x, int y, Node* parent)
+    {
+        if (!buckets)
+            return nullptr;
+        void* slot = usedInLastBlock < NODES_PER_BLOCK ? static_cast<Node*>(blocks.back()) + usedInLastBlock++
+                                                      : slotInNewBlock();
+        if (!slot)
+            return nullptr;
+        Node* node = ::new (slot) Node(x, y, parent);
+        Node*& head = buckets[bucketOf(x, y)];
+        node->next = head;
+        head = node;
+        return node;
+    }
+    // The node of tile (x, y), or null when the tile was not searched. Inline:
+    // a search asks once for every open side of every tile it expands.
+    Node* find(int x, int y) const
+    {
+        if (!buckets)
+            return nullptr;
+        for (HashNode* node = buckets[bucketOf(x, y)]; node; node = node->next) {
+            Node* candidate = static_cast<Node*>(node);
+            if (candidate->x == x && candidate->y == y)
+                return candidate;
+        }
+        return nullptr;
+    }
 
     // Whether the bucket array could be allocated; a table without one holds
     // nothing and finds nothing.
     bool isValid() const { return buckets != nullptr; }
 
-    int bucketOf(int x, int y) const;
+    int bucketOf(int x, int y) const
+    {
+        if (x >= 0 && x < width && y >= 0 && y < height)
+            return x * height + y;
+        return offGridBucketOf(x, y);
+    }
 
 private:
-    // Room for one more node, or null when no block could be had.
-    void* takeNodeSlot();
+    // Nodes per pool block: a 64 x 64 search that reaches every tile takes
+    // sixteen blocks, and a short search on a small level one.
+    static constexpr int NODES_PER_BLOCK = 256;
+
+    int offGridBucketOf(int x, int y) const;
+    // The first node's room in a new block, or null when no block could be
+    // had.
+    void* slotInNewBlock();
 
     Node** buckets;
     int width;

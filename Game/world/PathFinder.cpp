@@ -37,11 +37,11 @@ constexpr float DEFAULT_WEIGHT = 1.0f;
 
 // Reading the clock costs about as much as expanding a node, so while an
 // update is still in the first quarter of its budget the expansions between
-// two readings double, up to 32 (a few microseconds of work). From then on
+// two readings double, up to 128 (a few microseconds of work). From then on
 // the clock is read after every expansion, so that an update ends at most
 // one expansion past its budget.
 constexpr double EARLY_PART_OF_BUDGET = 0.25;
-constexpr int MAX_CHECK_STRIDE = 32;
+constexpr int MAX_CHECK_STRIDE = 128;
 
 double steadyMilliseconds()
 {
@@ -116,6 +116,7 @@ void PathFinder::startSearch(int newGoalX, int newGoalY, Entity* requester)
         finish();
         return;
     }
+    start->tile = world->getTile(startX, startY);
     start->setHeuristic(goalX, goalY);
     start->h *= weight;
     open.push_back(start);
@@ -152,7 +153,7 @@ void PathFinder::update(float budgetMs)
             return;
         }
         // A start tile off the grid has no walls to read and no neighbours.
-        if (const Tile* here = world->getTile(current->x, current->y)) {
+        if (const Tile* here = current->tile) {
             for (const NeighbourStep& step : NEIGHBOUR_STEPS) {
                 // The cheap tests first: most boundaries of a maze are
                 // closed on this side, and most open ones lead back to a
@@ -166,7 +167,7 @@ void PathFinder::update(float budgetMs)
                 const Tile* there = world->getTile(x, y);
                 if (!there || there->walls[step.sideEntered].obstructs)
                     continue;
-                if (!openNeighbour(x, y)) {
+                if (!openNeighbour(x, y, there)) {
                     finish();
                     return;
                 }
@@ -183,11 +184,12 @@ void PathFinder::update(float budgetMs)
     }
 }
 
-bool PathFinder::openNeighbour(int x, int y)
+bool PathFinder::openNeighbour(int x, int y, const Tile* tile)
 {
     Node* node = table->addNode(x, y, current);
     if (!node)
         return false;
+    node->tile = tile;
     node->g = current->g;
     node->setHeuristic(goalX, goalY);
     node->h *= weight;

@@ -26,6 +26,7 @@
 class Entity;
 class Hashtable;
 class Node;
+class Tile;
 
 class PathFinder : public Object {
 public:
@@ -71,7 +72,7 @@ private:
     void deliverPath();
     // Adds the neighbour (x, y) of current, a tile not seen before, to the
     // open list and the table. False when no node could be allocated.
-    bool openNeighbour(int x, int y);
+    bool openNeighbour(int x, int y, const Tile* tile);
     // The entity that asked for the running search, or null once deleted.
     Entity* findRequester() const;
 
