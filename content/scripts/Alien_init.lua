@@ -37,33 +37,22 @@ ALIEN_WALL_POST_SPACING = 1
 ALIEN_HIT_TIMER = "AlienHit"
 ALIEN_HIT_SECONDS = 1.0
 
-function Alien_data()
-    local id = c_EntityGetID()
-    local data = LevelData[id]
-    if data == nil then
-        data = {}
-        LevelData[id] = data
-    end
-    return data
-end
-
--- Shows one of the clips on the alien; the clip restarts only when it
--- changes.
+-- Shows one of the alien's clips; it restarts only when it changes.
 function Alien_show(clipName)
-    local data = Alien_data()
-    if data.clip ~= clipName then
-        c_EntitySetAnimation(ALIEN_CLIPS[clipName])
-        data.clip = clipName
-    end
+    Level_showClip(ALIEN_CLIPS, clipName)
 end
 
--- The alien is as loud as it is fast: 0 standing, 1 at full speed. A noise
--- at least as loud as the floor's amplification is a run, as the game takes
--- it for the footsteps.
+-- How loud the alien is, before the floor: a run (full speed) is full noise,
+-- a walk treads softly and is never louder than ALIEN_WALK_NOISE; standing
+-- still is silent. The floor's amplification multiplies it, so that boards
+-- carry a step farther than earth; the game divides it out again to pick the
+-- footsteps' gait.
+ALIEN_WALK_NOISE = 0.6
+
 function Alien_makeNoise()
-    local noise = c_EntityGetSpeed() / ALIEN_BASE_SPEED
-    c_AlienSetNoise(noise)
-    if noise == 0 then
+    local pace = c_EntityGetSpeed() / ALIEN_BASE_SPEED
+    if pace <= 0 then
+        c_AlienSetNoise(0)
         Alien_show("stand")
         return
     end
@@ -71,23 +60,18 @@ function Alien_makeNoise()
     if amplification <= 0 then
         amplification = 1
     end
-    if noise / amplification >= 1 then
+    if pace >= 1 then
+        c_AlienSetNoise(amplification)
         Alien_show("run")
     else
+        c_AlienSetNoise(math.min(pace, ALIEN_WALK_NOISE) * amplification)
         Alien_show("walk")
     end
 end
 
 function Alien_countHits()
-    local hit = false
-    while not c_EntityNoMoreCollidees() do
-        if c_EntityGetCurrentCollidee() == "WEAPON" then
-            hit = true
-        end
-        c_EntityNextCollidee()
-    end
     local id = c_EntityGetID()
-    if hit and c_TimerGetElapsedSeconds(ALIEN_HIT_TIMER, id) >= ALIEN_HIT_SECONDS then
+    if Level_isTouchedBy("WEAPON") and c_TimerGetElapsedSeconds(ALIEN_HIT_TIMER, id) >= ALIEN_HIT_SECONDS then
         c_AlienRegisterHit()
         c_TimerReset(ALIEN_HIT_TIMER, id)
     end
