@@ -9,7 +9,8 @@ Hashtable::Hashtable(int gridWidth, int gridHeight)
       width(gridWidth > 0 ? gridWidth : 0),
       height(gridHeight > 0 ? gridHeight : 0),
       tableSize(1),
-      usedInLastBlock(NODES_PER_BLOCK)
+      blockInUse(0),
+      usedInBlock(NODES_PER_BLOCK)
 {
     const std::uint64_t tiles = std::uint64_t(width) * std::uint64_t(height);
     const std::uint64_t bytes = (tiles > 0 ? tiles : 1) * sizeof(Node*);
@@ -25,13 +26,10 @@ Hashtable::Hashtable(int gridWidth, int gridHeight)
 
 Hashtable::~Hashtable()
 {
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        Node* nodes = static_cast<Node*>(blocks[b]);
-        const int count = b + 1 == blocks.size() ? usedInLastBlock : NODES_PER_BLOCK;
-        for (int i = 0; i < count; ++i)
-            nodes[i].Node::~Node();
-        memFree(blocks[b]);
-    }
+    // Nodes own nothing, so their storage goes with the blocks without a
+    // destructor run for each of them.
+    for (void* block : blocks)
+        memFree(block);
     memFree(buckets);
 }
 
@@ -41,12 +39,26 @@ int Hashtable::offGridBucketOf(int x, int y) const
     return static_cast<int>(key % std::uint32_t(tableSize));
 }
 
-void* Hashtable::slotInNewBlock()
+void Hashtable::clear()
 {
-    void* block = memAlloc(NODES_PER_BLOCK * sizeof(Node));
-    if (!block)
-        return nullptr;
-    blocks.push_back(block);
-    usedInLastBlock = 1;
-    return block;
+    if (buckets) {
+        for (int i = 0; i < tableSize; ++i)
+            buckets[i] = nullptr;
+    }
+    blockInUse = 0;
+    usedInBlock = blocks.empty() ? NODES_PER_BLOCK : 0;
+}
+
+void* Hashtable::slotInNextBlock()
+{
+    const std::size_t next = blocks.empty() ? 0 : blockInUse + 1;
+    if (next == blocks.size()) {
+        void* block = memAlloc(NODES_PER_BLOCK * sizeof(Node));
+        if (!block)
+            return nullptr;
+        blocks.push_back(block);
+    }
+    blockInUse = next;
+    usedInBlock = 1;
+    return blocks[next];
 }

@@ -12,8 +12,8 @@
 
   The table makes and owns every node of its search. Nodes come from blocks
   of a few hundred, so that a search allocates once per block rather than
-  once per tile; the destructor destroys every node and frees the blocks and
-  the bucket array.
+  once per tile, and are kept from one search to the next; the destructor
+  frees the blocks, and with them every node, and the bucket array.
 */
 
 #include "core/Object.h"
@@ -40,8 +40,8 @@ public:
     {
         if (!buckets)
             return nullptr;
-        void* slot = usedInLastBlock < NODES_PER_BLOCK ? static_cast<Node*>(blocks.back()) + usedInLastBlock++
-                                                      : slotInNewBlock();
+        void* slot = usedInBlock < NODES_PER_BLOCK ? static_cast<Node*>(blocks[blockInUse]) + usedInBlock++
+                                                  : slotInNextBlock();
         if (!slot)
             return nullptr;
         Node* node = ::new (slot) Node(x, y, parent);
@@ -64,6 +64,14 @@ public:
         return nullptr;
     }
 
+    // Forgets every node, keeping the buckets and the blocks for the next
+    // search on the same grid: freeing and taking them again for every
+    // search made the heap hand its top back to the system and fault it in
+    // again.
+    void clear();
+    // Whether the table was made for a grid of width x height tiles.
+    bool isForGrid(int gridWidth, int gridHeight) const { return gridWidth == width && gridHeight == height; }
+
     // Whether the bucket array could be allocated; a table without one holds
     // nothing and finds nothing.
     bool isValid() const { return buckets != nullptr; }
@@ -81,16 +89,19 @@ private:
     static constexpr int NODES_PER_BLOCK = 256;
 
     int offGridBucketOf(int x, int y) const;
-    // The first node's room in a new block, or null when no block could be
-    // had.
-    void* slotInNewBlock();
+    // The first node's room in the next block, kept from an earlier search
+    // or new, or null when no block could be had.
+    void* slotInNextBlock();
 
     Node** buckets;
     int width;
     int height;
     int tableSize;
     std::vector<void*> blocks;
-    int usedInLastBlock;
+    // The block that nodes are taken from and how many of it are taken;
+    // the blocks after it are free.
+    std::size_t blockInUse;
+    int usedInBlock;
 };
 
 #endif

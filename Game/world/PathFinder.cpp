@@ -68,20 +68,22 @@ PathFinder::PathFinder() : clock(steadyMilliseconds) {}
 
 PathFinder::~PathFinder()
 {
-    clear();
+    reset();
 }
 
 void PathFinder::reset()
 {
     clear();
+    delete table;
+    table = nullptr;
     weight = DEFAULT_WEIGHT;
 }
 
 void PathFinder::clear()
 {
     open.clear();
-    delete table;
-    table = nullptr;
+    if (table)
+        table->clear();
     current = nullptr;
     done = 0;
     searching = 0;
@@ -110,7 +112,12 @@ void PathFinder::startSearch(int newGoalX, int newGoalY, Entity* requester)
     goalY = newGoalY;
     requesterId = requester->getID();
 
-    table = new Hashtable(world->getWidth(), world->getHeight());
+    if (table && !table->isForGrid(world->getWidth(), world->getHeight())) {
+        delete table;
+        table = nullptr;
+    }
+    if (!table)
+        table = new Hashtable(world->getWidth(), world->getHeight());
     Node* start = table ? table->addNode(startX, startY, nullptr) : nullptr;
     if (!start) {
         finish();
@@ -119,7 +126,7 @@ void PathFinder::startSearch(int newGoalX, int newGoalY, Entity* requester)
     start->tile = world->getTile(startX, startY);
     start->setHeuristic(goalX, goalY);
     start->h *= weight;
-    open.push_back(start);
+    open.push_back(OpenEntry{start->f, start});
 }
 
 Entity* PathFinder::findRequester() const
@@ -146,7 +153,7 @@ void PathFinder::update(float budgetMs)
             finish();
             return;
         }
-        current = open.back();
+        current = open.back().node;
         open.pop_back();
         if (current->x == goalX && current->y == goalY) {
             deliverPath();
@@ -208,21 +215,22 @@ void PathFinder::deliverPath()
     finish();
 }
 
-void PathFinder::insertOpen(std::vector<Node*>& list, Node* node)
+void PathFinder::insertOpen(std::vector<OpenEntry>& list, Node* node)
 {
+    const OpenEntry entry = {node->f, node};
     int lo = 0;
     int hi = int(list.size()) - 1;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        const double f = list[std::size_t(mid)]->f;
-        if (f > node->f) {
+        const double f = list[std::size_t(mid)].f;
+        if (f > entry.f) {
             lo = mid + 1;
-        } else if (f < node->f) {
+        } else if (f < entry.f) {
             hi = mid - 1;
         } else {
-            list.insert(list.begin() + mid, node);
+            list.insert(list.begin() + mid, entry);
             return;
         }
     }
-    list.insert(list.begin() + lo, node);
+    list.insert(list.begin() + lo, entry);
 }

@@ -37,7 +37,7 @@ public:
     static void destroyInstance();
 
     // Idle: no search, no table, weight 1.0. The game calls it at every level
-    // load; the table of any search is released.
+    // load; the table of the searches is released.
     void reset();
     // Begins a search from the requester's tile to the goal tile. A search
     // already running or ended is discarded first.
@@ -49,13 +49,20 @@ public:
     void update(float budgetMs);
     bool isSearching() const { return searching != 0; }
     bool isDone() const { return done != 0; }
-    // Ends any search and forgets it: the open list is emptied and the table
-    // deleted with its nodes; current, done and searching are cleared.
+    // Ends any search and forgets it: the open list is emptied and every
+    // node of the table forgotten (the table keeps its storage for the next
+    // search until reset); current, done and searching are cleared.
     void clear();
+    // An open node with its priority beside it, so that the binary search
+    // of insertOpen reads one contiguous array rather than every node.
+    struct OpenEntry {
+        double f;
+        Node* node;
+    };
     // Inserts the node into the list kept in descending f (best node last)
     // by binary search; a node of equal f that the search meets is pushed
     // behind the new one.
-    static void insertOpen(std::vector<Node*>& list, Node* node);
+    static void insertOpen(std::vector<OpenEntry>& list, Node* node);
 
     // The clock that measures the budget; a steady wall clock unless a test
     // gives its own.
@@ -79,7 +86,7 @@ private:
     static PathFinder* instance;
 
     unsigned char searching = 0;
-    std::vector<Node*> open;  // descending f: the best node is the last one
+    std::vector<OpenEntry> open;  // descending f: the best node is the last one
     Node* current = nullptr;
     int startX = 0;
     int startY = 0;

@@ -21,28 +21,28 @@ Node* nodeWithF(double f)
 TEST(OpenListTest, KeepsDescendingOrderWithEqualPrioritiesInFront)
 {
     std::vector<std::unique_ptr<Node>> owned;
-    std::vector<Node*> open;
+    std::vector<PathFinder::OpenEntry> open;
     for (double f : {5.0, 3.0, 4.0}) {
         owned.emplace_back(nodeWithF(f));
         PathFinder::insertOpen(open, owned.back().get());
     }
     ASSERT_EQ(open.size(), 3u);
-    EXPECT_EQ(open[0]->f, 5.0);
-    EXPECT_EQ(open[1]->f, 4.0);
-    EXPECT_EQ(open[2]->f, 3.0);
+    EXPECT_EQ(open[0].node->f, 5.0);
+    EXPECT_EQ(open[1].node->f, 4.0);
+    EXPECT_EQ(open[2].node->f, 3.0);
 
-    Node* const firstFour = open[1];
+    Node* const firstFour = open[1].node;
     owned.emplace_back(nodeWithF(4.0));
     PathFinder::insertOpen(open, owned.back().get());
-    EXPECT_EQ(open[1], owned.back().get()) << "a new node goes before the node of equal f";
-    EXPECT_EQ(open[2], firstFour);
+    EXPECT_EQ(open[1].node, owned.back().get()) << "a new node goes before the node of equal f";
+    EXPECT_EQ(open[2].node, firstFour);
 
     for (double f : {6.0, 1.0}) {
         owned.emplace_back(nodeWithF(f));
         PathFinder::insertOpen(open, owned.back().get());
     }
-    EXPECT_EQ(open.front()->f, 6.0);
-    EXPECT_EQ(open.back()->f, 1.0);
+    EXPECT_EQ(open.front().f, 6.0);
+    EXPECT_EQ(open.back().f, 1.0);
 }
 
 TEST(HashtableTest, FindsNodesByTileOnAndOffTheGrid)
