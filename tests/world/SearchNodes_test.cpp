@@ -67,17 +67,30 @@ TEST(HashtableTest, FindsNodesByTileOnAndOffTheGrid)
     EXPECT_EQ(table.find(4, 0), nullptr);
 }
 
-TEST(HashtableTest, HoldsANodeForEveryTileOfAGridAcrossItsBlocks)
+TEST(HashtableTest, HoldsANodeForEveryTileOfAGridAcrossItsBlocksSearchAfterSearch)
 {
     Hashtable table(40, 30);
-    for (int x = 0; x < 40; ++x)
-        for (int y = 0; y < 30; ++y)
-            ASSERT_NE(table.addNode(x, y, nullptr), nullptr);
-    for (int x = 0; x < 40; ++x) {
-        for (int y = 0; y < 30; ++y) {
-            const Node* node = table.find(x, y);
-            ASSERT_NE(node, nullptr);
-            EXPECT_EQ(node->x * 100 + node->y, x * 100 + y);
+    EXPECT_TRUE(table.isForGrid(40, 30));
+    EXPECT_FALSE(table.isForGrid(30, 40));
+    // A whole grid, then after clearing a part of it, so that kept blocks
+    // are taken again and the last of them is left over.
+    for (const int columns : {40, 13}) {
+        SCOPED_TRACE(columns);
+        table.clear();
+        EXPECT_EQ(table.find(0, 0), nullptr) << "cleared";
+        for (int x = 0; x < columns; ++x)
+            for (int y = 0; y < 30; ++y)
+                ASSERT_NE(table.addNode(x, y, nullptr), nullptr);
+        for (int x = 0; x < 40; ++x) {
+            for (int y = 0; y < 30; ++y) {
+                const Node* node = table.find(x, y);
+                if (x >= columns) {
+                    EXPECT_EQ(node, nullptr);
+                    continue;
+                }
+                ASSERT_NE(node, nullptr);
+                EXPECT_EQ(node->x * 100 + node->y, x * 100 + y);
+            }
         }
     }
 }
