@@ -139,10 +139,8 @@ void LoadScreen::init(float x, float y, float width, float height, const char* b
                     {objectives, objectivesTexture},
                     {logo, logoTexture},
                     {background, backgroundTexture}};
-    for (const auto& picture : pictures) {
-        textures->loadTexture(picture.file);
-        picture.texture = textures->getTexture(picture.file);
-    }
+    for (const auto& picture : pictures)
+        picture.texture = textures->loadTextureOnce(picture.file);
 
     setMessage(text ? text : "");
     font = FontManager::getInstance()->getFont(FONT_FILE);

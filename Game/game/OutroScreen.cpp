@@ -84,12 +84,6 @@ void drawTexturedQuad(GLuint texture, const Rect& r)
     glEnd();
 }
 
-GLuint loadPicture(TextureManager* textures, const char* file)
-{
-    textures->loadTexture(file);
-    return textures->getTexture(file);
-}
-
 std::string formatted(const char* format, int value)
 {
     char line[64];
@@ -119,10 +113,10 @@ OutroScreen::~OutroScreen() = default;
 void OutroScreen::init()
 {
     TextureManager* textures = TextureManager::getInstance();
-    backgroundTexture = loadPicture(textures, BACKGROUND_FILE);
-    logoTexture = loadPicture(textures, LOGO_FILE);
-    rankingTexture = loadPicture(textures, RANKING_FILE);
-    statsTexture = loadPicture(textures, STATS_FILE);
+    backgroundTexture = textures->loadTextureOnce(BACKGROUND_FILE);
+    logoTexture = textures->loadTextureOnce(LOGO_FILE);
+    rankingTexture = textures->loadTextureOnce(RANKING_FILE);
+    statsTexture = textures->loadTextureOnce(STATS_FILE);
     font = FontManager::getInstance()->getFont(FONT_FILE);
 }
 

@@ -138,6 +138,13 @@ void TextureManager::loadTexture(const std::string& file)
     textures[file] = record;
 }
 
+GLuint TextureManager::loadTextureOnce(const std::string& file)
+{
+    if (textures.find(file) == textures.end())
+        loadTexture(file);
+    return getTexture(file);
+}
+
 bool TextureManager::unloadTexture(const std::string& file)
 {
     const auto found = textures.find(file);

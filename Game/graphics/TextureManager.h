@@ -51,6 +51,11 @@ public:
     // name stays valid for whoever holds it. A file that cannot be read or
     // decoded logs "Bad image filename [<file>]" and changes nothing.
     void loadTexture(const std::string& file);
+    // The texture of that name, loaded first only when no record holds it.
+    // For pictures that come back at every level (the load screen, the
+    // statistics page, the world's atlas images): loading them again would
+    // leave the replaced texture alive until the process ends, once per level.
+    GLuint loadTextureOnce(const std::string& file);
     // Deletes the texture and the surface of the record for exactly that name
     // and removes it; true. No such record: logs a warning and returns false.
     bool unloadTexture(const std::string& file);

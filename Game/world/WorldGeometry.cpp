@@ -414,7 +414,7 @@ SDL_Surface* World::buildAtlas(const char* kind, int columns, bool topRowFirst)
     std::vector<SDL_Surface*> images(std::size_t(columns), nullptr);
     for (int i = 0; i < columns; ++i) {
         const std::string name = atlasImageName(kind, i);
-        textures->loadTexture(name);
+        textures->loadTextureOnce(name);
         images[std::size_t(i)] = textures->getSurface(name);
     }
 

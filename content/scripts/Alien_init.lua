@@ -33,6 +33,13 @@ ALIEN_DECOY_SECONDS = 8.0
 ALIEN_WALL_SECONDS = 10
 ALIEN_WALL_POST_SPACING = 1
 
+-- How loud the alien is, before the floor: a run (full speed) is full noise,
+-- a walk treads softly and is never louder than ALIEN_WALK_NOISE; standing
+-- still is silent. The floor's amplification multiplies it, so that boards
+-- carry a step farther than earth; the game divides it out again to pick the
+-- footsteps' gait.
+ALIEN_WALK_NOISE = 0.6
+
 -- A bullet costs a visa at most once a second, however long it touches.
 ALIEN_HIT_TIMER = "AlienHit"
 ALIEN_HIT_SECONDS = 1.0
@@ -41,13 +48,6 @@ ALIEN_HIT_SECONDS = 1.0
 function Alien_show(clipName)
     Level_showClip(ALIEN_CLIPS, clipName)
 end
-
--- How loud the alien is, before the floor: a run (full speed) is full noise,
--- a walk treads softly and is never louder than ALIEN_WALK_NOISE; standing
--- still is silent. The floor's amplification multiplies it, so that boards
--- carry a step farther than earth; the game divides it out again to pick the
--- footsteps' gait.
-ALIEN_WALK_NOISE = 0.6
 
 function Alien_makeNoise()
     local pace = c_EntityGetSpeed() / ALIEN_BASE_SPEED

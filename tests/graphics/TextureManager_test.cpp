@@ -122,6 +122,26 @@ TEST_F(TextureManagerTest, LoadingANameAgainMakesANewTextureAndKeepsTheOldOne)
         << "the record keeps the second picture";
 }
 
+// A picture that every level asks for is loaded the first time only: the
+// later calls hand back the same texture and make none (a replaced texture
+// would live on until the process ends). A file that failed is tried again.
+TEST_F(TextureManagerTest, LoadingOnceKeepsTheFirstTextureAndMakesNoOther)
+{
+    writePicture(tree, "page.png", 2, 2, Rgba{255, 0, 0, 255});
+    TextureManager* textures = TextureManager::getInstance();
+    const GLuint first = textures->loadTextureOnce("page.png");
+    ASSERT_NE(first, 0u);
+    const SDL_Surface* const kept = textures->getSurface("page.png");
+    writePicture(tree, "page.png", 2, 2, Rgba{0, 0, 255, 255});
+    EXPECT_EQ(textures->loadTextureOnce("page.png"), first);
+    EXPECT_EQ(textures->getSurface("page.png"), kept) << "the record was not replaced";
+    EXPECT_EQ(textureLevelBytes(first, 0, 2, 2)[2], 0) << "still the first picture";
+
+    logOf([&] { EXPECT_EQ(textures->loadTextureOnce("later.png"), 0u); });
+    writePicture(tree, "later.png", 2, 2, Rgba{0, 255, 0, 255});
+    EXPECT_NE(textures->loadTextureOnce("later.png"), 0u);
+}
+
 // A file that cannot be read or decoded is reported with the caller's name
 // and changes nothing: no record, or the record of an earlier load.
 TEST_F(TextureManagerTest, AnUnreadableFileIsReportedAndChangesNothing)

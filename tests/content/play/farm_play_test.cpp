@@ -268,6 +268,52 @@ TEST_F(FarmPlay, AnAlienStandingInTheOpenIsHuntedAndShotUntilTheLevelIsLost)
     EXPECT_EQ(frameLog.find("<ERROR>"), std::string::npos) << frameLog;
 }
 
+// Running the length of the open yard past its patrol, at the alien's full
+// speed and noise, is not survived unhurt.
+TEST_F(FarmPlay, AnAlienRunningAcrossTheOpenYardIsHit)
+{
+    const float speed = theAlien->getBaseSpeed();
+    Point at = {kYardRedneck.x + 1.0f, kYardRedneck.z + 1.5f};
+    ASSERT_FALSE(World::getInstance()->isShadowed(at.x, at.z));
+    placeAlien(at);
+    Uint32 last = SDL_GetTicks();
+    const auto run = [&] {
+        const Uint32 now = SDL_GetTicks();
+        at.x += speed * (now - last) / 1000.0f;
+        last = now;
+        placeAlien(at);
+        theAlien->setSpeed(speed);
+    };
+    HudManager* hud = HudManager::getInstance();
+    const double hit = playUntil(16.0 / speed, [&] { return hud->getVisas() < 3 || at.x > 29.0f; }, run);
+    std::cout << "an alien running across the yard: first hit after " << hit << " s at x " << at.x << "\n";
+    EXPECT_LT(hud->getVisas(), 3) << "crossed the yard unhurt";
+}
+
+// A redneck who loses sight of the alien goes along a found path to where he
+// saw it last, looks round there and takes his patrol up again.
+TEST_F(FarmPlay, ARedneckWhoLosesTheAlienSearchesWhereItWasThenPatrolsAgain)
+{
+    const int redneck = redneckPlacedAt(kYardRedneck);
+    const Point seen = {kYardRedneck.x + 4.0f, kYardRedneck.z + 0.7f};
+    placeAlien(seen);
+    ASSERT_GE(playUntil(2.0, [&] { return stateOf(redneck) == "hunt"; }), 0.0);
+    placeAlien({23.0f, 14.5f});
+
+    const std::string data = "LevelData[" + std::to_string(redneck) + "]";
+    bool followedPath = false;
+    const auto watch = [&] { followedPath = followedPath || lua(data + ".hasPath") == "true"; };
+    ASSERT_GE(playUntil(3.0, [&] { return stateOf(redneck) == "search"; }, watch), 0.0);
+    ASSERT_GE(playUntil(12.0, [&] { return lua(data + ".looking") == "true"; }, watch), 0.0);
+    const Point at = positionOf(EntityManager::getInstance()->getEntity(redneck));
+    EXPECT_LT(std::hypot(at.x - seen.x, at.z - seen.z), 1.0f) << "searches where the alien was seen";
+    EXPECT_TRUE(followedPath);
+    EXPECT_GE(playUntil(20.0, [&] { return stateOf(redneck) == "patrol"; }), 0.0);
+    EXPECT_EQ(lua("PathHolder"), "nil") << "the path finder is free again";
+    EXPECT_EQ(lua("next(Hunters)"), "nil");
+    EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), game->getRelaxedMusic());
+}
+
 // Shadows hide the alien from a redneck who walks straight at it; the lit
 // spot beside the same patrol is the control.
 TEST_F(FarmPlay, AnAlienInAWallsShadowOrUnderARoofIsNotSeen)
@@ -296,6 +342,46 @@ TEST_F(FarmPlay, AnAlienInAWallsShadowOrUnderARoofIsNotSeen)
             EXPECT_EQ(game->stats.getTimesSpotted(), 0);
         }
     }
+}
+
+// The two ways to win: the decoy draws the hunt and the shots while the
+// alien hides, and from a shadow the alien takes a passing redneck unseen.
+TEST_F(FarmPlay, TheDecoyDrawsTheHuntWhileTheAlienHidesInShadow)
+{
+    const int redneck = redneckPlacedAt(kYardRedneck);
+    const Point hide = {23.0f, 14.5f};
+    ASSERT_TRUE(World::getInstance()->isShadowed(hide.x, hide.z));
+    placeAlien({kYardRedneck.x + 4.0f, kYardRedneck.z + 0.7f});
+    theAlien->activateClone();
+    placeAlien(hide);
+    ASSERT_TRUE(theAlien->isCloneActive());
+    EXPECT_GE(playUntil(2.0, [&] { return stateOf(redneck) == "hunt"; }), 0.0) << "the decoy is not hunted";
+    playFor(4.0);
+    EXPECT_EQ(HudManager::getInstance()->getVisas(), 3);
+}
+
+TEST_F(FarmPlay, FromTheBarnsShadowTheAlienTakesAPassingRedneckUnseen)
+{
+    const int redneck = redneckPlacedAt(kBarnSideRedneck);
+    const Point hide = {23.0f, 14.5f};
+    ASSERT_TRUE(World::getInstance()->isShadowed(hide.x, hide.z));
+    placeAlien(hide);
+    bool huntedBeforeTaken = false;
+    const auto ambush = [&] {
+        huntedBeforeTaken = huntedBeforeTaken || stateOf(redneck) == "hunt";
+        Entity* target = EntityManager::getInstance()->getEntity(redneck);
+        if (!target || theAlien->isProbing())
+            return;
+        const Point at = positionOf(target);
+        faceAlien(at);
+        hold(SDLK_a, std::hypot(at.x - hide.x, at.z - hide.z) < 2.5f);
+    };
+    HudManager* hud = HudManager::getInstance();
+    EXPECT_GE(playUntil(10.0, [&] { return hud->getAbducted() == 1; }, ambush), 0.0);
+    hold(SDLK_a, false);
+    EXPECT_FALSE(huntedBeforeTaken);
+    EXPECT_EQ(game->stats.getTimesSpotted(), 0);
+    EXPECT_EQ(hud->getVisas(), 3);
 }
 
 // A redneck held walking away from a walking alien: boards carry the steps
