@@ -223,14 +223,15 @@ void PathFinder::insertOpen(std::vector<OpenEntry>& list, Node* node)
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
         const double f = list[std::size_t(mid)].f;
-        if (f > entry.f) {
-            lo = mid + 1;
-        } else if (f < entry.f) {
-            hi = mid - 1;
-        } else {
+        const bool greater = f > entry.f;
+        if (!greater && !(f < entry.f)) {
             list.insert(list.begin() + mid, entry);
             return;
         }
+        // Chosen without a branch: which way the search goes is as good as
+        // random, and a mispredicted jump costs more than both updates.
+        lo = greater ? mid + 1 : lo;
+        hi = greater ? hi : mid - 1;
     }
     list.insert(list.begin() + lo, entry);
 }
