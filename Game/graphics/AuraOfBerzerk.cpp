@@ -52,7 +52,7 @@ AuraOfBerzerk::AuraOfBerzerk(Camera* camera, int followId)
     : ParticleWrap(camera, AURA_PARTICLES), followId(followId)
 {
     setAuraParams(params);
-    TextureManager::getInstance()->loadTexture(rageTexture);
+    TextureManager::getInstance()->loadTextureOnce(rageTexture);
 }
 
 AuraOfBerzerk::~AuraOfBerzerk() = default;

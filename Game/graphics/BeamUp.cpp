@@ -69,13 +69,6 @@ void setSparkleParams(ParticleParams& p)
     p.initialSize[1] = 0.1f;
 }
 
-GLuint loadedTexture(const char* file)
-{
-    TextureManager* textures = TextureManager::getInstance();
-    textures->loadTexture(file);
-    return textures->getTexture(file);
-}
-
 }  // namespace
 
 BeamUp::BeamUp(Camera* camera, const char* texture1, const char* texture2, float duration, int targetId)
@@ -83,8 +76,8 @@ BeamUp::BeamUp(Camera* camera, const char* texture1, const char* texture2, float
       sparkles(camera, SPARKLE_PARTICLES),
       targetId(targetId),
       duration(duration),
-      beamTexture(loadedTexture(texture1)),
-      sparkleTexture(loadedTexture(texture2))
+      beamTexture(TextureManager::getInstance()->loadTextureOnce(texture1)),
+      sparkleTexture(TextureManager::getInstance()->loadTextureOnce(texture2))
 {
     setBeamParams(beam.params);
     setSparkleParams(sparkles.params);

@@ -63,7 +63,7 @@ void setSplatParams(ParticleParams& p)
 Bloodsplat::Bloodsplat(Camera* camera, int bodyId) : ParticleWrap(camera, SPLAT_PARTICLES), bodyId(bodyId)
 {
     for (const char* file : PIECE_PICTURE_FILES)
-        TextureManager::getInstance()->loadTexture(file);
+        TextureManager::getInstance()->loadTextureOnce(file);
     setSplatParams(params);
     fallTimer.reset();
 }

@@ -52,9 +52,10 @@ public:
     // decoded logs "Bad image filename [<file>]" and changes nothing.
     void loadTexture(const std::string& file);
     // The texture of that name, loaded first only when no record holds it.
-    // For pictures that come back at every level (the load screen, the
-    // statistics page, the world's atlas images): loading them again would
-    // leave the replaced texture alive until the process ends, once per level.
+    // For pictures asked for again and again (the load screen, the statistics
+    // page and the world's atlas images at every level, the effects' sprites
+    // at every effect): loading them again would leave each replaced texture
+    // alive until the process ends.
     GLuint loadTextureOnce(const std::string& file);
     // Deletes the texture and the surface of the record for exactly that name
     // and removes it; true. No such record: logs a warning and returns false.

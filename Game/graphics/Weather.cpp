@@ -66,8 +66,8 @@ Weather::Weather(Camera* camera) : camera(camera), wrap(camera, WEATHER_PARTICLE
     p.posOffset[0][1] = SPREAD_RANGE;
     p.posOffset[2][0] = SPREAD_BASE;
     p.posOffset[2][1] = SPREAD_RANGE;
-    TextureManager::getInstance()->loadTexture(SNOWFLAKE_PICTURE);
-    TextureManager::getInstance()->loadTexture(RAINDROP_PICTURE);
+    TextureManager::getInstance()->loadTextureOnce(SNOWFLAKE_PICTURE);
+    TextureManager::getInstance()->loadTextureOnce(RAINDROP_PICTURE);
     setWeather(RAIN);
 }
 

@@ -4,10 +4,16 @@
 # level behind its load screen, play with the HUD and the console, leaving
 # and resuming, the ending and the statistics page, and Quit. Every screen
 # is captured into the artefact folder and checked by a few of its pixels.
-#   play_through_test.sh <game dir holding kavrel> <artefact dir>
+# Given a number of seconds, the level is also played that long, with the
+# console used now and then. A sanitizer's report in the game's output fails
+# the run. PLAY_THROUGH_SLOWDOWN (a whole factor, default 1) lengthens every
+# press and every wait, for a build whose frames are that much slower.
+#   play_through_test.sh <game dir holding kavrel> <artefact dir> [play seconds]
 set -u
 game_dir=$1
 shots=$2
+play_seconds=${3:-0}
+slowdown=${PLAY_THROUGH_SLOWDOWN:-1}
 
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
 mkdir -p "$shots" || exit 1
@@ -22,6 +28,11 @@ pid=$!
 # SIGKILL stops it from outside.
 cleanup() { kill -KILL "$pid" 2>/dev/null; }
 trap cleanup EXIT
+
+# pause SECONDS: sleeps that long times the slowdown.
+pause() {
+    sleep "$(awk -v seconds="$1" -v factor="$slowdown" 'BEGIN { print seconds * factor }')"
+}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -68,7 +79,7 @@ await() {
         shot "$1"
         "$3" "$1" && return 0
         tries=$((tries + 1))
-        [ "$tries" -lt "$2" ] || return 1
+        [ "$tries" -lt $(($2 * slowdown)) ] || return 1
         sleep 0.1
     done
 }
@@ -77,23 +88,28 @@ await() {
 # enough for a slow frame to see it.
 click() {
     xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.3
+    pause 0.3
     xdotool mouseup 1
-    sleep 0.4
+    pause 0.4
 }
 
 press() {
+    hold "$1" 0.3
+}
+
+# hold KEY SECONDS: the key held down that long, then let go.
+hold() {
     xdotool keydown "$1"
-    sleep 0.3
+    pause "$2"
     xdotool keyup "$1"
-    sleep 0.4
+    pause 0.4
 }
 
 # Types one line into the console and runs it.
 console_line() {
     xdotool type --delay 30 "$1"
     xdotool key Return
-    sleep 0.4
+    pause 0.4
 }
 
 # The console dims the HUD's first visa behind it.
@@ -107,7 +123,7 @@ toggle_console() {
     attempt=0
     while [ "$attempt" -lt 3 ]; do
         xdotool keydown ctrl+grave
-        sleep 0.15
+        pause 0.15
         xdotool keyup ctrl+grave
         await "$1" 20 "$2" && return 0
         attempt=$((attempt + 1))
@@ -118,12 +134,45 @@ toggle_console() {
 # Waits up to $2 tenths of a second for the text in the game's output.
 wait_output() {
     tries=0
-    while [ "$tries" -lt "$2" ]; do
+    while [ "$tries" -lt $(($2 * slowdown)) ]; do
         grep -qF "$1" "$out" && return 0
         sleep 0.1
         tries=$((tries + 1))
     done
     return 1
+}
+
+# play_for SECONDS: the alien walks, turns, probes and switches and uses its
+# abilities until the time is up; every few rounds the console reports the
+# visas. Bullets cost no visa meanwhile (the console takes the hit function
+# away and gives it back at the end), so that the level is still in play
+# afterwards with the visas it had.
+play_for() {
+    toggle_console long_play_console is_console_open
+    console_line 'shieldedHit = c_AlienRegisterHit c_AlienRegisterHit = function() end'
+    toggle_console long_play_console_closed is_console_closed
+    end_time=$(($(date +%s) + $1))
+    round=0
+    while [ "$(date +%s)" -lt "$end_time" ]; do
+        round=$((round + 1))
+        hold Up 1.2
+        hold Left 0.5
+        press a
+        hold Down 0.8
+        press d
+        press s
+        hold Right 0.5
+        if [ $((round % 3)) -eq 0 ]; then
+            toggle_console long_play_console is_console_open
+            console_line "cout(\"round $round visas \" .. c_getNumberOfVisas())"
+            wait_output "round $round visas 2" 50 || fail "round $round of the long play: the console did not answer"
+            toggle_console long_play_console_closed is_console_closed
+        fi
+    done
+    toggle_console long_play_console is_console_open
+    console_line 'c_AlienRegisterHit = shieldedHit'
+    toggle_console long_play_console_closed is_console_closed
+    await long_play 50 is_play || fail "the level was no longer in play after $round rounds of play"
 }
 
 tries=0
@@ -132,7 +181,7 @@ until xwininfo -root -tree 2>/dev/null | grep -q '"Kavrel - '; do
     [ "$tries" -lt 100 ] && kill -0 "$pid" 2>/dev/null || { echo "no game window" >&2; cat "$out" >&2; exit 1; }
     sleep 0.1
 done
-sleep 2
+pause 2
 
 # The intro: a click does not end it, a key does.
 shot intro
@@ -152,12 +201,12 @@ expect sound "the sound knob at its start" 380 242 228 233 244
 expect sound "the sound slider's bar right of the knob" 488 236 213 227 100
 xdotool mousemove 400 230 mousedown 1
 for x in 410 420 430 440 450 460 470 480; do
-    sleep 0.1
+    pause 0.1
     xdotool mousemove "$x" 230
 done
-sleep 0.2
+pause 0.2
 xdotool mouseup 1
-sleep 0.4
+pause 0.4
 shot sound_slider_moved
 expect sound_slider_moved "the moved knob" 488 236 147 119 55
 expect sound_slider_moved "the bar where the knob was" 380 242 99 190 95
@@ -179,7 +228,7 @@ await options_back_to_main 50 is_main_menu || fail "Back on the options screen d
 
 # Start: the level loads behind the load screen, then play with the HUD.
 xdotool mousemove 400 375 mousedown 1
-sleep 0.3
+pause 0.3
 xdotool mouseup 1
 await load_screen 40 is_load_screen || fail "no load screen after Start"
 await play 300 is_play || fail "play did not begin after the load screen"
@@ -191,6 +240,7 @@ console_line 'cout("x")'
 wait_output "x" 20 || fail "cout(\"x\") did not reach standard output"
 console_line 'c_AlienRegisterHit()'
 toggle_console console_closed is_console_closed
+[ "$play_seconds" -eq 0 ] || play_for "$play_seconds"
 
 # Esc leaves for the menus; Start resumes the same level: one visa is still
 # gone.
@@ -207,17 +257,18 @@ wait_output "visas 2" 20 || fail "Start reloaded the level instead of resuming i
 # beam-up.
 console_line 'c_AlienRegisterHit() c_AlienRegisterHit()'
 toggle_console ending_console_closed is_console_closed
-sleep 2
+pause 2
 shot ending
 near ending 20 56 $VISA && fail "ending: a visa is still shown"
 await statistics 200 is_statistics || fail "no statistics page after the ending"
 press Escape
 await statistics_to_menu 50 is_main_menu || fail "Esc on the statistics page did not lead to the main menu"
 
-# Quit ends the process with exit code 0.
+# Quit ends the process with exit code 0. Under the sanitizers the leak
+# check at exit walks full stacks and takes a while.
 click 400 500
 tries=0
-while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 50 ]; do
+while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 600 ]; do
     sleep 0.1
     tries=$((tries + 1))
 done
@@ -228,6 +279,7 @@ else
     code=$?
     [ "$code" -eq 0 ] || fail "the game ended with exit code $code"
 fi
+grep -qE 'ERROR: [A-Za-z]+Sanitizer|runtime error:' "$out" && fail "a sanitizer reported (see the game's output)"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures checks failed; screens in $shots" >&2

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,42 @@ TEST_F(EffectsTest, AnAuraInFrontOfTheCameraLightsTheScreen)
         advanceClock(50);
     }
     EXPECT_GT(litPixels(), 0);
+}
+
+// The kept surface of every effect's sprite, by name: a record replaced by a
+// load of the same name shows as a new surface.
+std::map<std::string, const SDL_Surface*> keptSurfaces(const TextureManager* textures)
+{
+    std::map<std::string, const SDL_Surface*> surfaces;
+    for (const std::string& sprite :
+         {rageTexture, std::string("Assets/beam.png"), std::string("Assets/snow.png"), std::string("Assets/cowpart.png"),
+          std::string("Assets/meat2.png"), std::string("Assets/meat3.png"),
+          std::string("../Game/Assets/snowflake.png"), std::string("../Game/Assets/raindrop.png")})
+        surfaces[sprite] = textures->getSurface(sprite);
+    return surfaces;
+}
+
+// Every effect of a long game takes its sprites from the first load: the
+// second of each kind replaces no record and so leaves no texture behind.
+TEST_F(EffectsTest, AnotherEffectOfAKindLoadsNoSpriteAgain)
+{
+    Entity* target = makeEntity(0.0f, -6.0f);
+    const struct {
+        const char* kind;
+        std::function<void()> make;
+    } effects[] = {
+        {"aura", [&] { AuraOfBerzerk(camera, target->getID()); }},
+        {"beam-up", [&] { BeamUp(camera, "Assets/beam.png", "Assets/snow.png", 1.0f, target->getID()); }},
+        {"blood splat", [&] { Bloodsplat(camera, target->getID()); }},
+        {"weather", [&] { Weather weather(camera); }},
+    };
+    const TextureManager* textures = TextureManager::getInstance();
+    for (const auto& effect : effects) {
+        effect.make();
+        const std::map<std::string, const SDL_Surface*> first = keptSurfaces(textures);
+        effect.make();
+        EXPECT_EQ(keptSurfaces(textures), first) << effect.kind;
+    }
 }
 
 TEST_F(EffectsTest, ABeamUpLiftsAndTurnsItsTargetOverItsDurationThenStops)

@@ -1,0 +1,166 @@
+// Twenty loads and teardowns of the farm level in one process, each played
+// for a few frames and left through the outro, as a long session would. After
+// the first cycle has filled the caches that live for the whole game (models,
+// textures, sounds by name), neither the process's resident memory nor what
+// the guarded allocator holds may keep growing.
+//
+// The guarded allocator keeps no state of its own, so this executable counts
+// its live chunks from outside: it is linked with --wrap for memAlloc and
+// memFree, which routes every call the game's libraries make through the two
+// wrappers below on the way to the real functions.
+#include "game/Game.h"
+
+#include "core/MemManager.h"
+#include "entities/Alien.h"
+#include "entities/EntityManager.h"
+#include "game/GlobalState.h"
+#include "platform/SDL_InputManager.h"
+#include "support/TestTree.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The live chunks by data pointer, with their sizes.
+std::unordered_map<void*, std::uint32_t>& liveChunks()
+{
+    static auto* chunks = new std::unordered_map<void*, std::uint32_t>();
+    return *chunks;
+}
+
+}  // namespace
+
+extern "C" void* __real__Z8memAllocj(std::uint32_t size);
+extern "C" std::uint32_t __real__Z7memFreePv(void* p);
+
+extern "C" void* __wrap__Z8memAllocj(std::uint32_t size)
+{
+    void* const data = __real__Z8memAllocj(size);
+    if (data)
+        liveChunks()[data] = size;
+    return data;
+}
+
+extern "C" std::uint32_t __wrap__Z7memFreePv(void* p)
+{
+    liveChunks().erase(p);
+    return __real__Z7memFreePv(p);
+}
+
+namespace {
+
+const char* const LEVEL = "assets\\maps\\level02.lvl";
+constexpr int CYCLES = 20;
+// Enough frames for every entity's update script to run, the rednecks to
+// walk and the path finder to work, without making a cycle slow under the
+// sanitizers' software GL.
+constexpr int FRAMES_PER_CYCLE = 10;
+// What may come and go between cycles: allocator slack, GL driver buffers.
+constexpr long long TOLERANCE_BYTES = 1 << 20;
+
+struct Sample {
+    long long residentBytes;
+    std::size_t liveChunks;
+    long long liveBytes;
+};
+
+// The heap's free pages are handed back first, so that the figure counts
+// what is held rather than how the allocator's free lists lie this time.
+long long residentBytes()
+{
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0;
+    long long resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+Sample sample()
+{
+    long long bytes = 0;
+    for (const auto& chunk : liveChunks())
+        bytes += chunk.second;
+    return {residentBytes(), liveChunks().size(), bytes};
+}
+
+class LevelSoakTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* runDir = std::getenv("KAVREL_RUN_DIR");
+        ASSERT_NE(runDir, nullptr);
+        cwd = std::make_unique<WorkingDirectory>(std::string(runDir) + "/Game");
+        game = Game::getInstance();
+        game->init();
+        SDL_InputManager::getInstance()->keyState = keys.data();
+    }
+
+    void TearDown() override
+    {
+        if (game)
+            game->shutdown();
+    }
+
+    // Load, a few frames of play with a console line, then the outro with Esc
+    // held, which skips the statistics page and tears the level down.
+    void playOneCycle()
+    {
+        game->setState(Game::LOAD_LEVEL);
+        game->handleState(LEVEL);
+        ASSERT_EQ(game->getState(), Game::PLAY);
+        ASSERT_NE(theAlien, nullptr);
+        runConsoleCommand(console, const_cast<char*>("cout(\"visas \" .. c_getNumberOfVisas())"));
+        for (int frame = 0; frame < FRAMES_PER_CYCLE; ++frame)
+            game->handleState(LEVEL);
+        ASSERT_EQ(game->getState(), Game::PLAY);
+
+        keys[SDLK_ESCAPE] = 1;
+        game->setState(Game::OUTRO);
+        game->handleState(LEVEL);
+        keys[SDLK_ESCAPE] = 0;
+        ASSERT_EQ(game->getState(), Game::MENU);
+        ASSERT_TRUE(EntityManager::getInstance()->getEntities().empty());
+        ASSERT_EQ(theAlien, nullptr);
+    }
+
+    std::unique_ptr<WorkingDirectory> cwd;
+    std::array<Uint8, SDLK_LAST> keys{};
+    Game* game = nullptr;
+};
+
+TEST_F(LevelSoakTest, TwentyLevelCyclesKeepMemoryFlat)
+{
+    std::vector<Sample> samples;
+    for (int cycle = 0; cycle < CYCLES; ++cycle) {
+        ASSERT_NO_FATAL_FAILURE(playOneCycle()) << "cycle " << cycle + 1;
+        samples.push_back(sample());
+        const Sample& now = samples.back();
+        std::printf("cycle %2d: resident %8.2f MiB, guarded allocator %6zu chunks, %8.2f MiB\n", cycle + 1,
+                    now.residentBytes / 1048576.0, now.liveChunks, now.liveBytes / 1048576.0);
+    }
+
+    const Sample& first = samples.front();
+    for (std::size_t cycle = 1; cycle < samples.size(); ++cycle) {
+        const Sample& now = samples[cycle];
+        EXPECT_LE(now.residentBytes - first.residentBytes, TOLERANCE_BYTES) << "cycle " << cycle + 1;
+        EXPECT_LE(now.liveBytes - first.liveBytes, TOLERANCE_BYTES) << "cycle " << cycle + 1;
+    }
+}
+
+}  // namespace
