@@ -78,15 +78,13 @@ constexpr int KEY_BACKQUOTE = SDLK_BACKQUOTE;
 constexpr int KEY_LEFT_CTRL = SDLK_LCTRL;
 
 bool luaInitialised = false;
+// SDL_console remembers the topmost console and reads it again when the next
+// one becomes topmost: a console that shutdown let go is freed only once its
+// successor has taken its place.
+ConsoleInformation* retiredConsole = nullptr;
 // The console key combination was down in the previous play frame, so that
 // holding it toggles the console only once.
 bool consoleKeyHeld = false;
-// The console library keeps its own pointer to the topmost console, which
-// CON_Free does not clear, and CON_Topmost draws on that console before it
-// takes the new one. So the console that shutdown lets go is freed only once
-// the next one is topmost; until then (or to the end of the program) it is
-// kept here.
-ConsoleInformation* retiredConsole = nullptr;
 
 void initConsole()
 {
@@ -483,8 +481,8 @@ void Game::shutdown()
     PathFinder::destroyInstance();
     TimerRegistry::destroyInstance();
     lua_close(luaState);
-    // Freed with CON_Free and not CON_Destroy: the latter frees every bitmap
-    // font of the console library, the font manager's too.
+    // CON_Free, when the next console is up, and not CON_Destroy: the latter
+    // frees every bitmap font of the console library, the font manager's too.
     if (console)
         retiredConsole = console;
     console = nullptr;

@@ -61,21 +61,48 @@ void setCorner(float corner[3], const float* p)
     corner[2] = p[2];
 }
 
-void setExtrudedCorner(float corner[3], const float* p, const float offset[3])
+void setExtrudedCorner(float corner[3], const float* p, const float offset[3], float share)
 {
-    corner[0] = p[0] + offset[0];
-    corner[1] = p[1] + offset[1];
-    corner[2] = p[2] + offset[2];
+    corner[0] = p[0] + share * offset[0];
+    corner[1] = p[1] + share * offset[1];
+    corner[2] = p[2] + share * offset[2];
 }
 
-// Quad (from, to, to + offset, from + offset).
-void writeQuad(float quad[4][3], const float* from, const float* to, const float offset[3])
+// Quad (from, to, to + toShare * offset, from + fromShare * offset).
+void writeQuad(float quad[4][3], const float* from, const float* to, const float offset[3], float fromShare,
+               float toShare)
 {
     setCorner(quad[0], from);
     setCorner(quad[1], to);
-    setExtrudedCorner(quad[2], to, offset);
-    setExtrudedCorner(quad[3], from, offset);
+    setExtrudedCorner(quad[2], to, offset, toShare);
+    setExtrudedCorner(quad[3], from, offset, fromShare);
 }
+
+// Where the extrusion of a node's corners meets the floor plane. A corner
+// extruded by a share s of the full offset drops s * drop in world height;
+// it reaches floorHeight at s = (height - floorHeight) / drop.
+struct FloorCut {
+    // Row 1 of the node-to-world matrix: a node point's world height.
+    float heightRow[4];
+    // World height lost over the full offset; not positive when the light
+    // is not above the entity, and then nothing is cut.
+    float drop;
+    float floorHeight;
+
+    // The share of the offset that takes p down to the floor: 1 (the full
+    // offset) when that would end above it or nothing is cut, 0 for a corner
+    // already below it.
+    float shareOf(const float* p) const
+    {
+        if (!(drop > 0.0f))
+            return 1.0f;
+        const float height = heightRow[0] * p[0] + heightRow[1] * p[1] + heightRow[2] * p[2] + heightRow[3];
+        const float share = (height - floorHeight) / drop;
+        if (!(share < 1.0f))
+            return 1.0f;
+        return share > 0.0f ? share : 0.0f;
+    }
+};
 
 std::string vectorText(const float* v, int n)
 {
@@ -224,7 +251,7 @@ bool Mesh::computeFaceNormals()
 }
 
 void Mesh::buildShadowVolume(RenderableEntity* entity, int frame, const float entityMatrix[16],
-                             const float lightPosition[3], int firstQuad, float extrusion)
+                             const float lightPosition[3], int firstQuad, float extrusion, float floorHeight)
 {
     int q = firstQuad;
     if (numEdges > 0 && model->hasFrame(frame)) {
@@ -242,6 +269,13 @@ void Mesh::buildShadowVolume(RenderableEntity* entity, int frame, const float en
             light[i] = toNode[i] * d[0] + toNode[4 + i] * d[1] + toNode[8 + i] * d[2];
             offset[i] = -extrusion * light[i];
         }
+        FloorCut cut = {{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, floorHeight};
+        float toWorld[16];
+        if (floorHeight > NO_SHADOW_FLOOR && matInvert4x4(toWorld, toNode)) {
+            for (int i = 0; i < 4; ++i)
+                cut.heightRow[i] = toWorld[4 * i + 1];
+            cut.drop = extrusion * d[1];
+        }
 
         for (std::uint32_t i = 0; i < numEdges; ++i) {
             const Edge& e = edges[i];
@@ -255,10 +289,15 @@ void Mesh::buildShadowVolume(RenderableEntity* entity, int frame, const float en
             }
             const float* a = positions + 3 * e.vertexIndex[0];
             const float* b = positions + 3 * e.vertexIndex[1];
+            const float shareA = cut.shareOf(a);
+            const float shareB = cut.shareOf(b);
+            // A quad is cut only where both its far corners come down to the
+            // floor: its part above the floor is then exactly the cut quad.
+            const bool whole = shareA == 1.0f || shareB == 1.0f;
             if (litFirst)
-                writeQuad(entity->shadowQuads[q], b, a, offset);
+                writeQuad(entity->shadowQuads[q], b, a, offset, whole ? 1.0f : shareB, whole ? 1.0f : shareA);
             else
-                writeQuad(entity->shadowQuads[q], a, b, offset);
+                writeQuad(entity->shadowQuads[q], a, b, offset, whole ? 1.0f : shareA, whole ? 1.0f : shareB);
             ++q;
         }
     }

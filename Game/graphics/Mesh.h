@@ -21,11 +21,16 @@
 #include "core/Object.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 class Model;
 class RenderableEntity;
+
+// The floor height of Mesh::buildShadowVolume that cuts nothing: volumes
+// keep their full extrusion.
+constexpr float NO_SHADOW_FLOOR = -std::numeric_limits<float>::infinity();
 
 // The triangleIndex (and vertexIndex) value that names no triangle (vertex).
 constexpr std::uint32_t EDGE_NONE = 0xFFFFFFFFu;
@@ -76,14 +81,19 @@ public:
     // times the direction away from the light, and records (firstQuad, quads
     // written) as the node's pair in the entity's nodeQuadTable. The entity's
     // matrix places it in the world (origin included); lightPosition is in
-    // world coordinates. Quads go in only while fewer than
-    // MAX_SHADOW_VOLUME_QUADS are stored: the first quad that does not fit
-    // logs the overflow line once and ends the node's walk. A frame that is
-    // not one of the model's writes nothing and records (firstQuad, 0), so
-    // every caller is safe whatever the entity's animation says. The entity
-    // must show this mesh's model, so that its table has a pair for `index`.
+    // world coordinates. With a floorHeight, a quad whose two far corners
+    // would both pass below that world height ends there instead: since
+    // nothing that receives a shadow stands below the floor, the cut volume
+    // counts the same for every visible pixel and fills far less. Quads go
+    // in only while fewer than MAX_SHADOW_VOLUME_QUADS are stored: the first
+    // quad that does not fit logs the overflow line once and ends the node's
+    // walk. A frame that is not one of the model's writes nothing and
+    // records (firstQuad, 0), so every caller is safe whatever the entity's
+    // animation says. The entity must show this mesh's model, so that its
+    // table has a pair for `index`.
     void buildShadowVolume(RenderableEntity* entity, int frame, const float entityMatrix[16],
-                           const float lightPosition[3], int firstQuad, float extrusion);
+                           const float lightPosition[3], int firstQuad, float extrusion,
+                           float floorHeight = NO_SHADOW_FLOOR);
 
     // Debug text of the node and its subtree, indented by depth tabs: the
     // name and parent, every vertex (position, normal, texture coordinate),

@@ -86,7 +86,7 @@ void Renderer::destroyInstance()
     instance = nullptr;
 }
 
-Renderer::Renderer()
+Renderer::Renderer() : shadowVolumeFloor(World::SHADOW_VOLUME_FLOOR)
 {
     light.set(LIGHT_AMBIENT, LIGHT_DIFFUSE, LIGHT_POSITION, GL_LIGHT0);
     light.enable(true);

@@ -14,6 +14,10 @@
       alien's force walls, blended, unlit and not culled; last the effects
       of the effect entities, blended and unlit.
 
+  The shadow volumes end just below the floor: nothing that receives a
+  shadow stands lower, so every visible pixel counts as it would with
+  volumes at full length, at a fraction of the fill.
+
   It owns the scene light on GL_LIGHT0, standing at (50, 50, 75), and the
   light-model ambient colour sent every frame. Shadows are cast from the
   point the caller passes to renderFrame, not from the GL light.
@@ -34,6 +38,8 @@
 #include "graphics/Light.h"
 
 #include <GL/gl.h>
+
+#include <vector>
 
 class Mesh;
 class Model;
@@ -91,14 +97,12 @@ public:
     // depth writes, lighting and texturing off; only the vertex array on.
     void beginShadowVolumes() const;
     // Builds the entity's silhouette quads for its model's current frame
-    // (which the caller has checked) and draws them, mesh by mesh, under the
-    // entity's frame matrix that the caller has put on the modelview.
-    void drawEntityShadowVolume(RenderableEntity* entity, const float lightPos[3]) const;
+    // (which the caller has checked), mesh by mesh into the entity's own
+    // buffer, and adds them in world coordinates to the volumes that both
+    // counting passes of the frame draw.
+    void drawEntityShadowVolume(RenderableEntity* entity, const float lightPos[3]);
     // The second counting pass: back faces take one away.
     void beginShadowVolumesBack() const;
-    // Draws the quads the first pass stored for the entity again; lightPos is
-    // not used.
-    void drawStoredShadowVolume(RenderableEntity* entity, const float lightPos[3]) const;
     // Darkens every pixel whose stencil count is not zero and restores the
     // state of drawing: blending and stencil test off, depth writes on,
     // texturing on, white.
@@ -107,6 +111,12 @@ public:
     // it to World::setShadowMap; the clear colour is left white. A world
     // without tiles, or a screen without a size, gets no map and a warning.
     void computeShadowMap();
+
+    // Where the models' shadow volumes end: by default just below the floor
+    // (World::SHADOW_VOLUME_FLOOR), on or above which everything that
+    // receives a shadow stands; NO_SHADOW_FLOOR (graphics/Mesh.h) keeps
+    // their full length.
+    void setShadowVolumeFloor(float height) { shadowVolumeFloor = height; }
 
     // Loads the six sky pictures with smooth mipmapped filtering.
     void loadSkybox();
@@ -138,13 +148,19 @@ private:
     static void drawForceWalls();
     // Every effect entity's effect in ascending id order, visible or not.
     static void drawParticles();
-    // One counting pass over the static volumes and every visible entity
-    // whose model has its current frame: each entity under its frame matrix,
-    // built afresh in the first pass, drawn from storage in the second.
-    void drawShadowVolumes(const float lightPos[3], bool build) const;
-    // The mesh walk of drawEntityShadowVolume and drawStoredShadowVolume.
-    void drawMeshShadow(RenderableEntity* entity, Mesh* mesh, const float entityMatrix[16],
-                        const float lightPos[3], int& nextQuad, bool build) const;
+    // One counting pass over the static volumes and the volumes of every
+    // visible entity whose model has its current frame: built afresh in the
+    // first pass, drawn again from volumeCorners in the second.
+    void drawShadowVolumes(const float lightPos[3], bool build);
+    // The mesh walk of drawEntityShadowVolume: builds the mesh's quads and
+    // adds them under parentToWorld times the mesh's local matrix, then
+    // does the same for its children.
+    void gatherMeshShadow(RenderableEntity* entity, Mesh* mesh, const float entityMatrix[16],
+                          const float parentToWorld[16], const float lightPos[3], int& nextQuad);
+
+    // The entities' shadow quads of the frame, four xyz world corners each.
+    std::vector<float> volumeCorners;
+    float shadowVolumeFloor;
 
     static Renderer* instance;
     static float wallAlpha;

@@ -6,6 +6,7 @@
 #include "core/BitArray.h"
 #include "core/Log.h"
 #include "core/MemManager.h"
+#include "core/VectorMath.h"
 #include "entities/EntityManager.h"
 #include "entities/RenderableEntity.h"
 #include "graphics/Mesh.h"
@@ -110,62 +111,60 @@ void Renderer::beginShadowVolumesBack() const
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
 }
 
-void Renderer::drawShadowVolumes(const float lightPos[3], bool build) const
+void Renderer::drawShadowVolumes(const float lightPos[3], bool build)
 {
     drawStaticShadow(*World::getInstance());
-    for (const auto& held : EntityManager::getInstance()->getEntities()) {
-        Entity* entity = held.second;
-        Model* model = shadowCastingModel(entity);
-        if (!model)
-            continue;
-        RenderableEntity* renderable = static_cast<RenderableEntity*>(entity);
-        float matrix[16];
-        entity->getFrame()->getMatrix(matrix, false);
-        glPushMatrix();
-        glMultMatrixf(matrix);
-        model->currentFrame = renderable->getAnimation()->getCurrentFrame();
-        if (build)
+    if (build) {
+        volumeCorners.clear();
+        for (const auto& held : EntityManager::getInstance()->getEntities()) {
+            Entity* entity = held.second;
+            Model* model = shadowCastingModel(entity);
+            if (!model)
+                continue;
+            RenderableEntity* renderable = static_cast<RenderableEntity*>(entity);
+            model->currentFrame = renderable->getAnimation()->getCurrentFrame();
             drawEntityShadowVolume(renderable, lightPos);
-        else
-            drawStoredShadowVolume(renderable, lightPos);
-        glPopMatrix();
+        }
+    }
+    // One draw for all entities rather than one per mesh: hundreds of small
+    // draws a frame cost the software rasteriser more than transforming
+    // the corners here does.
+    if (!volumeCorners.empty()) {
+        glVertexPointer(3, GL_FLOAT, 0, volumeCorners.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(volumeCorners.size() / 3));
     }
 }
 
-void Renderer::drawEntityShadowVolume(RenderableEntity* entity, const float lightPos[3]) const
+void Renderer::drawEntityShadowVolume(RenderableEntity* entity, const float lightPos[3])
 {
     float matrix[16];
     entity->getFrame()->getMatrix(matrix, false);
     int nextQuad = 0;
-    drawMeshShadow(entity, entity->getModel()->root, matrix, lightPos, nextQuad, true);
+    gatherMeshShadow(entity, entity->getModel()->root, matrix, matrix, lightPos, nextQuad);
 }
 
-void Renderer::drawStoredShadowVolume(RenderableEntity* entity, const float lightPos[3]) const
-{
-    int nextQuad = 0;
-    drawMeshShadow(entity, entity->getModel()->root, nullptr, lightPos, nextQuad, false);
-}
-
-void Renderer::drawMeshShadow(RenderableEntity* entity, Mesh* mesh, const float entityMatrix[16],
-                              const float lightPos[3], int& nextQuad, bool build) const
+void Renderer::gatherMeshShadow(RenderableEntity* entity, Mesh* mesh, const float entityMatrix[16],
+                                const float parentToWorld[16], const float lightPos[3], int& nextQuad)
 {
     if (!mesh)
         return;
     const int frame = entity->getModel()->currentFrame;
-    if (build)
-        mesh->buildShadowVolume(entity, frame, entityMatrix, lightPos, nextQuad, ENTITY_SHADOW_EXTRUSION);
+    mesh->buildShadowVolume(entity, frame, entityMatrix, lightPos, nextQuad, ENTITY_SHADOW_EXTRUSION,
+                            shadowVolumeFloor);
     const int first = entity->nodeQuadTable[2 * mesh->index];
     const int count = entity->nodeQuadTable[2 * mesh->index + 1];
-    glPushMatrix();
-    glMultMatrixf(mesh->localMatrices + 16 * frame);
-    if (count > 0) {
-        glVertexPointer(3, GL_FLOAT, 0, entity->shadowQuads[first]);
-        glDrawArrays(GL_QUADS, 0, count * 4);
+    float nodeToWorld[16];
+    matMultiply4x4(parentToWorld, mesh->localMatrices + 16 * frame, nodeToWorld);
+    for (int q = first; q < first + count; ++q) {
+        for (const float* corner : entity->shadowQuads[q]) {
+            for (int i = 0; i < 3; ++i)
+                volumeCorners.push_back(nodeToWorld[i] * corner[0] + nodeToWorld[4 + i] * corner[1] +
+                                        nodeToWorld[8 + i] * corner[2] + nodeToWorld[12 + i]);
+        }
     }
     nextQuad += count;
     for (Mesh* child : mesh->children)
-        drawMeshShadow(entity, child, entityMatrix, lightPos, nextQuad, build);
-    glPopMatrix();
+        gatherMeshShadow(entity, child, entityMatrix, nodeToWorld, lightPos, nextQuad);
 }
 
 void Renderer::drawShadowOverlay() const

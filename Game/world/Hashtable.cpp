@@ -1,14 +1,23 @@
 #include "world/Hashtable.h"
 
 #include "core/MemManager.h"
-#include "world/Node.h"
 
 #include <cstdint>
 
-Hashtable::Hashtable(int size) : buckets(nullptr), tableSize(size > 0 ? size : 1)
+Hashtable::Hashtable(int gridWidth, int gridHeight)
+    : buckets(nullptr),
+      width(gridWidth > 0 ? gridWidth : 0),
+      height(gridHeight > 0 ? gridHeight : 0),
+      tableSize(1),
+      blockInUse(0),
+      usedInBlock(NODES_PER_BLOCK)
 {
-    const std::uint32_t bytes = std::uint32_t(tableSize) * sizeof(Node*);
-    buckets = static_cast<Node**>(memAlloc(bytes));
+    const std::uint64_t tiles = std::uint64_t(width) * std::uint64_t(height);
+    const std::uint64_t bytes = (tiles > 0 ? tiles : 1) * sizeof(Node*);
+    if (bytes > UINT32_MAX)
+        return;
+    tableSize = tiles > 0 ? int(tiles) : 1;
+    buckets = static_cast<Node**>(memAlloc(std::uint32_t(bytes)));
     if (!buckets)
         return;
     for (int i = 0; i < tableSize; ++i)
@@ -17,42 +26,39 @@ Hashtable::Hashtable(int size) : buckets(nullptr), tableSize(size > 0 ? size : 1
 
 Hashtable::~Hashtable()
 {
-    if (!buckets)
-        return;
-    for (int i = 0; i < tableSize; ++i) {
-        HashNode* node = buckets[i];
-        while (node) {
-            HashNode* next = node->next;
-            delete node;
-            node = next;
-        }
-    }
+    // Nodes own nothing, so their storage goes with the blocks without a
+    // destructor run for each of them.
+    for (void* block : blocks)
+        memFree(block);
     memFree(buckets);
 }
 
-int Hashtable::bucketOf(int x, int y, int tableSize)
+int Hashtable::offGridBucketOf(int x, int y) const
 {
     const std::uint32_t key = std::uint32_t(x) << 16 | std::uint32_t(y);
     return static_cast<int>(key % std::uint32_t(tableSize));
 }
 
-void Hashtable::insert(Node* node)
+void Hashtable::clear()
 {
-    if (!buckets)
-        return;
-    Node*& head = buckets[bucketOf(node->x, node->y, tableSize)];
-    node->next = head;
-    head = node;
+    if (buckets) {
+        for (int i = 0; i < tableSize; ++i)
+            buckets[i] = nullptr;
+    }
+    blockInUse = 0;
+    usedInBlock = blocks.empty() ? NODES_PER_BLOCK : 0;
 }
 
-Node* Hashtable::find(int x, int y) const
+void* Hashtable::slotInNextBlock()
 {
-    if (!buckets)
-        return nullptr;
-    for (HashNode* node = buckets[bucketOf(x, y, tableSize)]; node; node = node->next) {
-        Node* candidate = static_cast<Node*>(node);
-        if (candidate->x == x && candidate->y == y)
-            return candidate;
+    const std::size_t next = blocks.empty() ? 0 : blockInUse + 1;
+    if (next == blocks.size()) {
+        void* block = memAlloc(NODES_PER_BLOCK * sizeof(Node));
+        if (!block)
+            return nullptr;
+        blocks.push_back(block);
     }
-    return nullptr;
+    blockInUse = next;
+    usedInBlock = 1;
+    return blocks[next];
 }

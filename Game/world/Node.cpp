@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-Node::Node(int x, int y, Node* parent) : x(x), y(y), parent(parent) {}
-
 void Node::setHeuristic(int goalX, int goalY)
 {
     // In 64 bits so that tiles far apart cannot overflow the sum.

@@ -8,6 +8,7 @@
 #include "world/Tile.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <chrono>
 
 PathFinder* PathFinder::instance = nullptr;
@@ -34,6 +35,14 @@ constexpr NeighbourStep NEIGHBOUR_STEPS[] = {
 
 constexpr float DEFAULT_WEIGHT = 1.0f;
 
+// Reading the clock costs about as much as expanding a node, so while an
+// update is still in the first quarter of its budget the expansions between
+// two readings double, up to 128 (a few microseconds of work). From then on
+// the clock is read after every expansion, so that an update ends at most
+// one expansion past its budget.
+constexpr double EARLY_PART_OF_BUDGET = 0.25;
+constexpr int MAX_CHECK_STRIDE = 128;
+
 double steadyMilliseconds()
 {
     using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -59,21 +68,22 @@ PathFinder::PathFinder() : clock(steadyMilliseconds) {}
 
 PathFinder::~PathFinder()
 {
-    clear();
+    reset();
 }
 
 void PathFinder::reset()
 {
     clear();
+    delete table;
+    table = nullptr;
     weight = DEFAULT_WEIGHT;
-    tableSize = TABLE_SIZE;
 }
 
 void PathFinder::clear()
 {
     open.clear();
-    delete table;
-    table = nullptr;
+    if (table)
+        table->clear();
     current = nullptr;
     done = 0;
     searching = 0;
@@ -102,16 +112,21 @@ void PathFinder::startSearch(int newGoalX, int newGoalY, Entity* requester)
     goalY = newGoalY;
     requesterId = requester->getID();
 
-    table = new Hashtable(tableSize);
-    Node* start = table && table->isValid() ? new Node(startX, startY, nullptr) : nullptr;
+    if (table && !table->isForGrid(world->getWidth(), world->getHeight())) {
+        delete table;
+        table = nullptr;
+    }
+    if (!table)
+        table = new Hashtable(world->getWidth(), world->getHeight());
+    Node* start = table ? table->addNode(startX, startY, nullptr) : nullptr;
     if (!start) {
         finish();
         return;
     }
+    start->tile = world->getTile(startX, startY);
     start->setHeuristic(goalX, goalY);
     start->h *= weight;
-    open.push_back(start);
-    table->insert(start);
+    open.push_back(OpenEntry{start->f, start});
 }
 
 Entity* PathFinder::findRequester() const
@@ -131,50 +146,62 @@ void PathFinder::update(float budgetMs)
         return;
     }
     const World* world = World::getInstance();
+    int expansionsUntilCheck = 1;
+    int checkStride = 1;
     for (;;) {
         if (open.empty()) {
             finish();
             return;
         }
-        current = open.back();
+        current = open.back().node;
         open.pop_back();
         if (current->x == goalX && current->y == goalY) {
             deliverPath();
             return;
         }
         // A start tile off the grid has no walls to read and no neighbours.
-        if (const Tile* here = world->getTile(current->x, current->y)) {
+        if (const Tile* here = current->tile) {
             for (const NeighbourStep& step : NEIGHBOUR_STEPS) {
+                // The cheap tests first: most boundaries of a maze are
+                // closed on this side, and most open ones lead back to a
+                // tile already seen.
+                if (here->walls[step.sideLeft].obstructs)
+                    continue;
                 const int x = current->x + step.dx;
                 const int y = current->y + step.dy;
-                const Tile* there = world->getTile(x, y);
-                if (!there || here->walls[step.sideLeft].obstructs || there->walls[step.sideEntered].obstructs)
+                if (table->find(x, y))
                     continue;
-                if (!openNeighbour(x, y)) {
+                const Tile* there = world->getTile(x, y);
+                if (!there || there->walls[step.sideEntered].obstructs)
+                    continue;
+                if (!openNeighbour(x, y, there)) {
                     finish();
                     return;
                 }
             }
         }
         current->onOpen = 0;
-        if (clock() - started > budgetMs)
+        if (--expansionsUntilCheck > 0)
+            continue;
+        const double elapsed = clock() - started;
+        if (elapsed > budgetMs)
             return;
+        checkStride = elapsed < budgetMs * EARLY_PART_OF_BUDGET ? std::min(2 * checkStride, MAX_CHECK_STRIDE) : 1;
+        expansionsUntilCheck = checkStride;
     }
 }
 
-bool PathFinder::openNeighbour(int x, int y)
+bool PathFinder::openNeighbour(int x, int y, const Tile* tile)
 {
-    if (table->find(x, y))
-        return true;
-    Node* node = new Node(x, y, current);
+    Node* node = table->addNode(x, y, current);
     if (!node)
         return false;
+    node->tile = tile;
     node->g = current->g;
     node->setHeuristic(goalX, goalY);
     node->h *= weight;
     node->f = node->g + node->h;
     insertOpen(open, node);
-    table->insert(node);
     return true;
 }
 
@@ -188,21 +215,23 @@ void PathFinder::deliverPath()
     finish();
 }
 
-void PathFinder::insertOpen(std::vector<Node*>& list, Node* node)
+void PathFinder::insertOpen(std::vector<OpenEntry>& list, Node* node)
 {
+    const OpenEntry entry = {node->f, node};
     int lo = 0;
     int hi = int(list.size()) - 1;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        const double f = list[std::size_t(mid)]->f;
-        if (f > node->f) {
-            lo = mid + 1;
-        } else if (f < node->f) {
-            hi = mid - 1;
-        } else {
-            list.insert(list.begin() + mid, node);
+        const double f = list[std::size_t(mid)].f;
+        const bool greater = f > entry.f;
+        if (!greater && !(f < entry.f)) {
+            list.insert(list.begin() + mid, entry);
             return;
         }
+        // Chosen without a branch: which way the search goes is as good as
+        // random, and a mispredicted jump costs more than both updates.
+        lo = greater ? mid + 1 : lo;
+        hi = greater ? hi : mid - 1;
     }
-    list.insert(list.begin() + lo, node);
+    list.insert(list.begin() + lo, entry);
 }

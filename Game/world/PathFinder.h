@@ -26,6 +26,7 @@
 class Entity;
 class Hashtable;
 class Node;
+class Tile;
 
 class PathFinder : public Object {
 public:
@@ -35,31 +36,37 @@ public:
     static PathFinder* getInstance();
     static void destroyInstance();
 
-    // Idle: no search, no table, weight 1.0, 199 buckets per table. The game
-    // calls it at every level load; the table of any search is released.
+    // Idle: no search, no table, weight 1.0. The game calls it at every level
+    // load; the table of the searches is released.
     void reset();
     // Begins a search from the requester's tile to the goal tile. A search
     // already running or ended is discarded first.
     void startSearch(int goalX, int goalY, Entity* requester);
     // Goes on with the running search until it ends or more than budgetMs
-    // milliseconds have passed; at least one node is expanded per call. Does
-    // nothing while no search runs.
+    // milliseconds have passed; at least one node is expanded per call, and
+    // once a quarter of the budget has passed the clock is read after every
+    // expansion. Does nothing while no search runs.
     void update(float budgetMs);
     bool isSearching() const { return searching != 0; }
     bool isDone() const { return done != 0; }
-    // Ends any search and forgets it: the open list is emptied and the table
-    // deleted with its nodes; current, done and searching are cleared.
+    // Ends any search and forgets it: the open list is emptied and every
+    // node of the table forgotten (the table keeps its storage for the next
+    // search until reset); current, done and searching are cleared.
     void clear();
+    // An open node with its priority beside it, so that the binary search
+    // of insertOpen reads one contiguous array rather than every node.
+    struct OpenEntry {
+        double f;
+        Node* node;
+    };
     // Inserts the node into the list kept in descending f (best node last)
     // by binary search; a node of equal f that the search meets is pushed
     // behind the new one.
-    static void insertOpen(std::vector<Node*>& list, Node* node);
+    static void insertOpen(std::vector<OpenEntry>& list, Node* node);
 
     // The clock that measures the budget; a steady wall clock unless a test
     // gives its own.
     void setClock(Clock newClock) { clock = newClock; }
-
-    static constexpr int TABLE_SIZE = 199;
 
 private:
     PathFinder();
@@ -70,16 +77,16 @@ private:
     // Hands the path from current back to the start to the requester, if it
     // still exists, then ends the search.
     void deliverPath();
-    // Adds the neighbour (x, y) of current to the open list and the table,
-    // unless it was seen before. False when no node could be allocated.
-    bool openNeighbour(int x, int y);
+    // Adds the neighbour (x, y) of current, a tile not seen before, to the
+    // open list and the table. False when no node could be allocated.
+    bool openNeighbour(int x, int y, const Tile* tile);
     // The entity that asked for the running search, or null once deleted.
     Entity* findRequester() const;
 
     static PathFinder* instance;
 
     unsigned char searching = 0;
-    std::vector<Node*> open;  // descending f: the best node is the last one
+    std::vector<OpenEntry> open;  // descending f: the best node is the last one
     Node* current = nullptr;
     int startX = 0;
     int startY = 0;
@@ -88,7 +95,6 @@ private:
     unsigned char done = 0;
     float weight = 1.0f;
     Hashtable* table = nullptr;
-    int tableSize = TABLE_SIZE;
     int requesterId = -1;
     Clock clock;
 };

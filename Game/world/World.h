@@ -189,8 +189,13 @@ public:
     // walls!" and give none.
     void buildRoofShadowMesh(Tile& tile, int x, int y, float ridgeHeight);
     // Extrudes every tile's meshes (length 20) into shadowQuads and compiles
-    // the display list that draws them.
-    void buildShadowVolumes(const float light[3]);
+    // the display list that draws them. Quads whose far corners both pass
+    // below floorHeight end there; minus infinity keeps them whole.
+    void buildShadowVolumes(const float light[3], float floorHeight);
+    // Where shadow volumes may end, just below the floor: everything that
+    // receives a shadow stands at or above height 0, so the volumes' parts
+    // below this height change no visible stencil count and only cost fill.
+    static constexpr float SHADOW_VOLUME_FLOOR = -0.05f;
     // Appends to quads the silhouette quads of every mesh of the list: each
     // edge between a triangle that faces the light and one that does not,
     // with its two ends and the ends pushed length units away from the light,

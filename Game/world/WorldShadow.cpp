@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -257,6 +258,36 @@ void extrudeMesh(const ShadowMesh& mesh, std::vector<ShadowQuad>& quads, const f
     }
 }
 
+// The share of the way from near to far at which it comes down to
+// floorHeight: 1 when far ends above it (or the way does not go down), 0
+// when near is below it already.
+float shareAboveFloor(const float near[3], const float far[3], float floorHeight)
+{
+    const float drop = near[1] - far[1];
+    if (!(drop > 0.0f))
+        return 1.0f;
+    const float share = (near[1] - floorHeight) / drop;
+    if (!(share < 1.0f))
+        return 1.0f;
+    return share > 0.0f ? share : 0.0f;
+}
+
+// Ends the quad where both its far corners (2 beyond 1, 3 beyond 0) come
+// down to floorHeight; its part above that height stays exactly as it was.
+// A quad with a far corner above the floor is left whole.
+void cutAtFloor(ShadowQuad& quad, float floorHeight)
+{
+    float (&k)[4][3] = quad.corners;
+    const float share2 = shareAboveFloor(k[1], k[2], floorHeight);
+    const float share3 = shareAboveFloor(k[0], k[3], floorHeight);
+    if (share2 == 1.0f || share3 == 1.0f)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        k[2][i] = k[1][i] + share2 * (k[2][i] - k[1][i]);
+        k[3][i] = k[0][i] + share3 * (k[3][i] - k[0][i]);
+    }
+}
+
 }  // namespace
 
 void World::constructShadowWorld(const float light[3])
@@ -270,7 +301,7 @@ void World::constructShadowWorld(const float light[3])
         for (int y = 0; y < height; ++y)
             buildTileMeshes(*getTile(x, y), x, y);
     }
-    buildShadowVolumes(light);
+    buildShadowVolumes(light, SHADOW_VOLUME_FLOOR);
 }
 
 void World::buildTileMeshes(Tile& tile, int x, int y)
@@ -322,7 +353,7 @@ void World::buildRoofShadowMesh(Tile& tile, int x, int y, float ridgeHeight)
     tile.roofMeshes.push_back(mesh);
 }
 
-void World::buildShadowVolumes(const float light[3])
+void World::buildShadowVolumes(const float light[3], float floorHeight)
 {
     releaseShadowVolumes();
     std::vector<ShadowQuad> quads;
@@ -332,6 +363,10 @@ void World::buildShadowVolumes(const float light[3])
             extrudeShadowVolume(tile.wallMeshes, quads, light, SHADOW_EXTRUSION_LENGTH);
             extrudeShadowVolume(tile.roofMeshes, quads, light, SHADOW_EXTRUSION_LENGTH);
         }
+    }
+    if (floorHeight > -std::numeric_limits<float>::infinity()) {
+        for (ShadowQuad& quad : quads)
+            cutAtFloor(quad, floorHeight);
     }
 
     if (std::uint64_t(quads.size()) * sizeof(ShadowQuad) > MAX_CHUNK_BYTES) {

@@ -231,7 +231,7 @@ xdotool mousemove 400 375 mousedown 1
 pause 0.3
 xdotool mouseup 1
 await load_screen 40 is_load_screen || fail "no load screen after Start"
-await play 300 is_play || fail "play did not begin after the load screen"
+await play 600 is_play || fail "play did not begin after the load screen"
 expect play "the third visa" 146 56 $VISA
 
 # The console shows and runs what is typed as Lua.

@@ -213,10 +213,12 @@ protected:
     }
 
     // Builds the volume and returns its log.
-    std::string build(Mesh* mesh, int frame, const Floats& entityMatrix, const Floats& light, int firstQuad)
+    std::string build(Mesh* mesh, int frame, const Floats& entityMatrix, const Floats& light, int firstQuad,
+                      float floorHeight = NO_SHADOW_FLOOR)
     {
-        return withLinesMasked(logOf(
-            [&] { mesh->buildShadowVolume(entity, frame, entityMatrix.data(), light.data(), firstQuad, 2.0f); }));
+        return withLinesMasked(logOf([&] {
+            mesh->buildShadowVolume(entity, frame, entityMatrix.data(), light.data(), firstQuad, 2.0f, floorHeight);
+        }));
     }
 
     Floats quad(int q) const { return Floats(&entity->shadowQuads[q][0][0], &entity->shadowQuads[q][0][0] + 12); }
@@ -275,6 +277,47 @@ TEST_F(ShadowVolumeTest, TheSilhouetteEdgesOfAClosedCubeBecomeExtrudedQuads)
         EXPECT_EQ(quads(5, 4), c.expected) << c.name;
         EXPECT_EQ(quad(4), untouched) << c.name;
         EXPECT_EQ(quad(9), untouched) << c.name;
+    }
+}
+
+// The top rim's quads with their far corners at world height y, straight
+// below their near ones (the light is straight above).
+std::vector<Floats> topRimDownTo(float entityY, float y)
+{
+    std::vector<Floats> rim = TOP_RIM;
+    for (Floats& quad : rim) {
+        quad[7] = y - entityY;
+        quad[10] = y - entityY;
+    }
+    return rim;
+}
+
+TEST_F(ShadowVolumeTest, QuadsEndAtTheFloorWhereTheirFullLengthWouldPassIt)
+{
+    struct Case {
+        const char* name;
+        Floats entityMatrix;
+        Floats light;
+        float floorHeight;
+        std::vector<Floats> expected;
+    };
+    // The full length takes the rim from height 1 down to -19 in the
+    // cube's own coordinates.
+    const Case cases[] = {
+        {"cut at the floor", IDENTITY, {0, 10, 0}, -0.5f, topRimDownTo(0, -0.5f)},
+        {"cut on a raised entity", translation(0, 3, 0), {0, 13, 0}, 0.0f, topRimDownTo(3, 0.0f)},
+        {"floor below the full length", IDENTITY, {0, 10, 0}, -30.0f, TOP_RIM},
+        {"rim below the floor", IDENTITY, {0, 10, 0}, 5.0f, topRimDownTo(0, 1.0f)},
+        {"light level with the entity", IDENTITY, {10, 0, 0}, 0.0f, RIGHT_RIM},
+    };
+    for (const Case& c : cases) {
+        const Model* model = show(oneNodeModel(CUBE_POSITIONS, CUBE_TRIANGLES, 1, IDENTITY));
+        EXPECT_EQ(build(model->root, 0, c.entityMatrix, c.light, 0, c.floorHeight), "") << c.name;
+        ASSERT_EQ(entity->nodeQuadTable[1], 4) << c.name;
+        const std::vector<Floats> built = quads(0, 4);
+        for (std::size_t q = 0; q < 4; ++q)
+            for (std::size_t k = 0; k < 12; ++k)
+                EXPECT_NEAR(built[q][k], c.expected[q][k], 1e-5f) << c.name << ", quad " << q << ", float " << k;
     }
 }
 

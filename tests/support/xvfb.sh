@@ -20,10 +20,13 @@ start_server() {
                 if ! kill -0 "$pid" 2>/dev/null; then
                     break
                 fi
-                # Two starts at once may pick the same number; only the one
-                # whose server holds the display's lock owns it.
-                if xdpyinfo -display ":$number" >/dev/null 2>&1 &&
-                    [ "$(tr -d ' \n' <"/tmp/.X${number}-lock" 2>/dev/null)" = "$pid" ]; then
+                if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+                    # A server that another run started on the same number
+                    # at the same moment answers too: the lock file names
+                    # the one that holds the display.
+                    owner=""
+                    read -r owner <"/tmp/.X${number}-lock" 2>/dev/null
+                    [ "$owner" = "$pid" ] || break
                     echo ":$number" >"$state/display"
                     echo "$pid" >"$state/pid"
                     return 0

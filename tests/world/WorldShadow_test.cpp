@@ -11,6 +11,8 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -322,6 +324,40 @@ TEST_F(WorldShadowTest, TheShadowWorldCompilesEveryTilesQuadsIntoOneList)
     ASSERT_NE(world->getShadowDisplayList(), 0u);
     const int polygons = polygonsDrawn(world->getShadowDisplayList());
     EXPECT_TRUE(polygons == 8 || polygons == 16) << polygons << " polygons for 8 quads";
+}
+
+// The quads of one wall 2 high: at full length their far corners lie 20
+// units beyond the light's rays through the near ones; cut at the floor
+// they lie on the same rays, at the floor's height.
+TEST_F(WorldShadowTest, StaticQuadsEndJustBelowTheFloorOnTheirRays)
+{
+    Level level = makeLevel(1, 1, 1.0f);
+    level.tileAt(0, 0).walls[0] = LevelWall{1, 0, 2.0f, 1};
+    world->loadLevel(writeLevel("wall.lvl", level));
+    world->constructShadowWorld(LIGHT);
+    ASSERT_EQ(world->getNumShadowQuads(), 4);
+    std::vector<ShadowQuad> cut(4);
+    std::memcpy(cut.data(), world->getShadowQuads(), sizeof(ShadowQuad) * cut.size());
+
+    world->buildShadowVolumes(LIGHT, -std::numeric_limits<float>::infinity());
+    ASSERT_EQ(world->getNumShadowQuads(), 4);
+    const float* full = world->getShadowQuads();
+    for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE("quad " + std::to_string(q));
+        const auto& k = cut[std::size_t(q)].corners;
+        for (int corner = 0; corner < 2; ++corner)
+            EXPECT_TRUE(samePoint(full + 12 * q + 3 * corner, {k[corner][0], k[corner][1], k[corner][2]}));
+        EXPECT_TRUE(samePoint(full + 12 * q + 6, awayFromLight(k[1]), 1e-4f));
+        EXPECT_TRUE(samePoint(full + 12 * q + 9, awayFromLight(k[0]), 1e-4f));
+        for (const auto& [near, far] : {std::make_pair(k[1], k[2]), std::make_pair(k[0], k[3])}) {
+            EXPECT_NEAR(far[1], World::SHADOW_VOLUME_FLOOR, 1e-5f);
+            // On the light's ray through the near corner: the same share of
+            // the way down in x and z as in height.
+            const float share = (near[1] - far[1]) / (LIGHT[1] - near[1]);
+            EXPECT_NEAR(far[0], near[0] + share * (near[0] - LIGHT[0]), 1e-4f);
+            EXPECT_NEAR(far[2], near[2] + share * (near[2] - LIGHT[2]), 1e-4f);
+        }
+    }
 }
 
 TEST_F(WorldShadowTest, ALevelWithoutWallsOrRoofsCastsNothing)
