@@ -93,10 +93,10 @@ case "${1:-}" in
         export GALLIUM_DRIVER=softpipe DRAW_USE_LLVM=0
         cmake -S . -B build-sanitize -DKAVREL_SANITIZE=ON -DKAVREL_BUILD_BENCH=OFF
         cmake --build build-sanitize -j "$jobs"
-        # The self-test battery drives the game binary by real-time input
-        # with fixed waits, which do not hold under the sanitizers and
-        # softpipe: it runs in the normal suite only.
-        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E '^selftest_battery$'
+        # The self-test battery and the farm's play tests time the game in
+        # real seconds (fixed waits, three seconds of patrol), which do not
+        # hold where a frame takes seconds: they run in the normal suite only.
+        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E '^(selftest_battery|content_play_tests\..*)$'
         ;;
     fuzz)
         shift
