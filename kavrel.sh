@@ -95,8 +95,11 @@ case "${1:-}" in
         cmake --build build-sanitize -j "$jobs"
         # The self-test battery and the farm's play tests time the game in
         # real seconds (fixed waits, three seconds of patrol), which do not
-        # hold where a frame takes seconds: they run in the normal suite only.
-        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E '^(selftest_battery|content_play_tests\..*)$'
+        # hold where a frame takes seconds, and the shadow cut test compares
+        # llvmpipe's pixels, which softpipe rasterises differently at edges:
+        # they run in the normal suite only.
+        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs" \
+            -E '^(selftest_battery|content_play_tests\..*|graphics_shadow_cut_tests\..*)$'
         ;;
     fuzz)
         shift
