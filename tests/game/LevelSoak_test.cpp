@@ -123,7 +123,7 @@ protected:
         game->handleState(LEVEL);
         ASSERT_EQ(game->getState(), Game::PLAY);
         ASSERT_NE(theAlien, nullptr);
-        runConsoleCommand(console, const_cast<char*>("cout(\"visas \" .. c_getNumberOfVisas())"));
+        runConsoleCommand(console, const_cast<char*>("cout(\"visas \" .. c_getNumberOfVisas() .. \"\\n\")"));
         for (int frame = 0; frame < FRAMES_PER_CYCLE; ++frame)
             game->handleState(LEVEL);
         ASSERT_EQ(game->getState(), Game::PLAY);
