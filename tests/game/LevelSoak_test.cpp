@@ -10,7 +10,6 @@
 // wrappers below on the way to the real functions.
 #include "game/Game.h"
 
-#include "core/MemManager.h"
 #include "entities/Alien.h"
 #include "entities/EntityManager.h"
 #include "game/GlobalState.h"
@@ -23,7 +22,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -67,8 +65,8 @@ namespace {
 const char* const LEVEL = "assets\\maps\\level02.lvl";
 constexpr int CYCLES = 20;
 // Enough frames for every entity's update script to run, the rednecks to
-// walk and the path finder to work, without making a cycle slow under the
-// sanitizers' software GL.
+// walk and the path finder to work, while twenty cycles still take well
+// under a minute.
 constexpr int FRAMES_PER_CYCLE = 10;
 // What may come and go between cycles: allocator slack, GL driver buffers.
 constexpr long long TOLERANCE_BYTES = 1 << 20;
@@ -125,7 +123,7 @@ protected:
         game->handleState(LEVEL);
         ASSERT_EQ(game->getState(), Game::PLAY);
         ASSERT_NE(theAlien, nullptr);
-        runConsoleCommand(console, const_cast<char*>("cout(\"visas \" .. c_getNumberOfVisas())"));
+        runConsoleCommand(console, const_cast<char*>("cout(\"visas \" .. c_getNumberOfVisas() .. \"\\n\")"));
         for (int frame = 0; frame < FRAMES_PER_CYCLE; ++frame)
             game->handleState(LEVEL);
         ASSERT_EQ(game->getState(), Game::PLAY);

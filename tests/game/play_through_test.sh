@@ -143,7 +143,7 @@ wait_output() {
 }
 
 # play_for SECONDS: the alien walks, turns, probes and switches and uses its
-# abilities until the time is up; every few rounds the console reports the
+# abilities until the time is up; after every round the console reports the
 # visas. Bullets cost no visa meanwhile (the console takes the hit function
 # away and gives it back at the end), so that the level is still in play
 # afterwards with the visas it had.
@@ -162,12 +162,10 @@ play_for() {
         press d
         press s
         hold Right 0.5
-        if [ $((round % 3)) -eq 0 ]; then
-            toggle_console long_play_console is_console_open
-            console_line "cout(\"round $round visas \" .. c_getNumberOfVisas())"
-            wait_output "round $round visas 2" 50 || fail "round $round of the long play: the console did not answer"
-            toggle_console long_play_console_closed is_console_closed
-        fi
+        toggle_console long_play_console is_console_open
+        console_line "cout(\"round $round visas \" .. c_getNumberOfVisas())"
+        wait_output "round $round visas 2" 50 || fail "round $round of the long play: the console did not answer"
+        toggle_console long_play_console_closed is_console_closed
     done
     toggle_console long_play_console is_console_open
     console_line 'c_AlienRegisterHit = shieldedHit'
