@@ -3,12 +3,12 @@
 #include "core/Log.h"
 #include "core/ToString.h"
 #include "entities/Alien.h"
+#include "game/ScreenQuad.h"
 #include "graphics/FontManager.h"
 #include "graphics/TextureManager.h"
 #include "platform/SDL_VideoWrapper.h"
 #include "world/World.h"
 
-#include <GL/glu.h>
 #include <SDL_console/DT_drawtext.h>
 
 #include <algorithm>
@@ -32,18 +32,11 @@ const char* const PROBE_FILL_FILE = "Assets\\World Textures\\ProbeJuice_Power.pn
 
 constexpr int START_VISAS = 3;
 
-// The overlay is laid out for the 800 x 600 view whatever mode is open.
-constexpr float VIEW_WIDTH = 800.0f;
-constexpr float VIEW_HEIGHT = 600.0f;
-
-struct Rect {
-    float left, bottom, right, top;
-};
-const Rect QUOTA_RECT = {534.0f, 10.0f, 790.0f, 138.0f};
-const Rect CONTEXT_RECT = {662.0f, 462.0f, 790.0f, 590.0f};
-const Rect FIRST_VISA_RECT = {10.0f, 526.0f, 74.0f, 590.0f};
+const ScreenRect QUOTA_RECT = {534.0f, 10.0f, 790.0f, 138.0f};
+const ScreenRect CONTEXT_RECT = {662.0f, 462.0f, 790.0f, 590.0f};
+const ScreenRect FIRST_VISA_RECT = {10.0f, 526.0f, 74.0f, 590.0f};
 constexpr float VISA_STEP = 64.0f;
-const Rect PROBE_FRAME_RECT = {10.0f, 0.0f, 74.0f, 256.0f};
+const ScreenRect PROBE_FRAME_RECT = {10.0f, 0.0f, 74.0f, 256.0f};
 
 // The count sits right of the quota panel's centre by a sixth of its width,
 // at the panel's vertical centre, in screen pixels from the top-left corner.
@@ -62,23 +55,6 @@ constexpr int STATIC_END = 250;
 
 // Brightness of the whole overlay while the alien stands in shadow.
 constexpr float SHADOW_BRIGHTNESS = 0.5f;
-
-// The picture over the rectangle, texture coordinates from (0, 0) at its
-// lower-left corner to (1, topT) at its upper-right.
-void drawTexturedQuad(GLuint texture, const Rect& r, float topT = 1.0f)
-{
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(r.left, r.bottom);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(r.right, r.bottom);
-    glTexCoord2f(1.0f, topT);
-    glVertex2f(r.right, r.top);
-    glTexCoord2f(0.0f, topT);
-    glVertex2f(r.left, r.top);
-    glEnd();
-}
 
 GLuint loadPicture(TextureManager* textures, const char* file)
 {
@@ -153,7 +129,7 @@ void HudManager::draw()
     drawStatic();
     drawVisas();
     drawProbeJuice();
-    end2D();
+    endScreenView();
 }
 
 void HudManager::setContext(int newContext)
@@ -241,26 +217,11 @@ void HudManager::setProbeJuiceTextures(GLuint frame, GLuint fill)
 void HudManager::begin2D() const
 {
     glEnable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0.0, VIEW_WIDTH, 0.0, VIEW_HEIGHT);
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    beginScreenView();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_COLOR_MATERIAL);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
-void HudManager::end2D() const
-{
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_COLOR_MATERIAL);
 }
 
 // A level may define no alien; then nothing stands in shadow.
@@ -275,7 +236,7 @@ void HudManager::applyShadowTint() const
 
 void HudManager::drawQuota() const
 {
-    drawTexturedQuad(quotaTexture, QUOTA_RECT);
+    drawScreenQuad(quotaTexture, QUOTA_RECT);
 }
 
 // The console library crashes on a font number it does not hold, so a HUD
@@ -292,7 +253,7 @@ void HudManager::drawCount() const
 void HudManager::drawContext() const
 {
     const bool known = context >= 0 && context < CONTEXT_COUNT;
-    drawTexturedQuad(known ? contextTextures[context] : 0, CONTEXT_RECT);
+    drawScreenQuad(known ? contextTextures[context] : 0, CONTEXT_RECT);
 }
 
 void HudManager::drawStatic()
@@ -300,7 +261,7 @@ void HudManager::drawStatic()
     ++staticCounter;
     if (staticCounter < STATIC_START)
         return;
-    drawTexturedQuad(staticTextures[currentStatic], CONTEXT_RECT);
+    drawScreenQuad(staticTextures[currentStatic], CONTEXT_RECT);
     currentStatic = (currentStatic + 1) % STATIC_FRAME_COUNT;
     if (staticCounter > STATIC_END)
         staticCounter = 0;
@@ -310,7 +271,7 @@ void HudManager::drawVisas() const
 {
     for (int i = 0; i < visas; ++i) {
         const float offset = VISA_STEP * i;
-        drawTexturedQuad(visaTexture, {FIRST_VISA_RECT.left + offset, FIRST_VISA_RECT.bottom,
+        drawScreenQuad(visaTexture, {FIRST_VISA_RECT.left + offset, FIRST_VISA_RECT.bottom,
                                        FIRST_VISA_RECT.right + offset, FIRST_VISA_RECT.top});
     }
 }
@@ -318,9 +279,9 @@ void HudManager::drawVisas() const
 void HudManager::drawProbeJuice() const
 {
     const float share = probePower / MAX_PROBE_POWER;
-    drawTexturedQuad(probePowerTexture,
+    drawScreenQuad(probePowerTexture,
                      {PROBE_FRAME_RECT.left, PROBE_FRAME_RECT.bottom, PROBE_FRAME_RECT.right,
                       share * PROBE_FILL_HEIGHT},
                      share * PROBE_FILL_TEXTURE_SHARE);
-    drawTexturedQuad(probeFrameTexture, PROBE_FRAME_RECT);
+    drawScreenQuad(probeFrameTexture, PROBE_FRAME_RECT);
 }

@@ -74,7 +74,6 @@ private:
     HudManager& operator=(const HudManager&) = delete;
 
     void begin2D() const;
-    void end2D() const;
     void applyShadowTint() const;
     void drawQuota() const;
     void drawCount() const;

@@ -1,10 +1,10 @@
 #include "game/LoadScreen.h"
 
+#include "game/ScreenQuad.h"
 #include "graphics/FontManager.h"
 #include "graphics/TextureManager.h"
 #include "platform/SDL_VideoWrapper.h"
 
-#include <GL/glu.h>
 #include <SDL.h>
 #include <SDL_console/DT_drawtext.h>
 
@@ -16,16 +16,9 @@ namespace {
 const char* const FONT_FILE = "Assets\\Console\\ConsoleFont.bmp";
 constexpr int NO_FONT = -1;
 
-// The page is laid out for the 800 x 600 view whatever mode is open.
-constexpr float VIEW_WIDTH = 800.0f;
-constexpr float VIEW_HEIGHT = 600.0f;
-
-struct Rect {
-    float left, bottom, right, top;
-};
-const Rect BACKGROUND_RECT = {0.0f, 0.0f, VIEW_WIDTH, VIEW_HEIGHT};
-const Rect LOGO_RECT = {144.0f, 344.0f, 656.0f, 600.0f};
-const Rect OBJECTIVES_RECT = {144.0f, 38.0f, 656.0f, 550.0f};
+const ScreenRect BACKGROUND_RECT = {0.0f, 0.0f, SCREEN_VIEW_WIDTH, SCREEN_VIEW_HEIGHT};
+const ScreenRect LOGO_RECT = {144.0f, 344.0f, 656.0f, 600.0f};
+const ScreenRect OBJECTIVES_RECT = {144.0f, 38.0f, 656.0f, 550.0f};
 
 // One nub per full NUB_STEP percent; nub k sits NUB_WIDTH * k to the right of
 // the first, whose lower-left corner is offset into the bar's picture.
@@ -44,45 +37,14 @@ constexpr float MAX_PROGRESS = 100.0f;
 // The amount that update reads as "leave the progress alone".
 constexpr float NO_PROGRESS = -1.0f;
 
-// The whole picture over the rectangle, (0, 0) at its lower-left corner.
-void drawTexturedQuad(GLuint texture, const Rect& r)
-{
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(r.left, r.bottom);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(r.right, r.bottom);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(r.right, r.top);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(r.left, r.top);
-    glEnd();
-}
-
 void begin2D()
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0.0, VIEW_WIDTH, 0.0, VIEW_HEIGHT);
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    beginScreenView();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-}
-
-void end2D()
-{
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_COLOR_MATERIAL);
 }
 
 }  // namespace
@@ -164,10 +126,10 @@ void LoadScreen::draw()
     begin2D();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    drawTexturedQuad(backgroundTexture, BACKGROUND_RECT);
-    drawTexturedQuad(logoTexture, LOGO_RECT);
-    drawTexturedQuad(objectivesTexture, OBJECTIVES_RECT);
-    drawTexturedQuad(barTexture, {barLeft, barBottom, barRight, barTop});
+    drawScreenQuad(backgroundTexture, BACKGROUND_RECT);
+    drawScreenQuad(logoTexture, LOGO_RECT);
+    drawScreenQuad(objectivesTexture, OBJECTIVES_RECT);
+    drawScreenQuad(barTexture, {barLeft, barBottom, barRight, barTop});
 
     // The nubs fade in as the bar fills.
     glColor4f(1.0f, 1.0f, 1.0f, progress / MAX_PROGRESS);
@@ -175,11 +137,11 @@ void LoadScreen::draw()
     for (int v = NUB_STEP; v <= progress; v += NUB_STEP, ++k) {
         const float left = barLeft + NUB_OFFSET_X + NUB_WIDTH * k;
         const float bottom = barBottom + NUB_OFFSET_Y;
-        drawTexturedQuad(nubTexture, {left, bottom, left + NUB_WIDTH, bottom + NUB_HEIGHT});
+        drawScreenQuad(nubTexture, {left, bottom, left + NUB_WIDTH, bottom + NUB_HEIGHT});
     }
 
     drawMessage();
-    end2D();
+    endScreenView();
     SDL_GL_SwapBuffers();
 }
 

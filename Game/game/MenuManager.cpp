@@ -1,13 +1,13 @@
 #include "game/MenuManager.h"
 
 #include "game/Game.h"
+#include "game/ScreenQuad.h"
 #include "graphics/FontManager.h"
 #include "graphics/TextureManager.h"
 #include "platform/SDL_InputManager.h"
 #include "platform/SDL_VideoWrapper.h"
 #include "sound/SoundManager.h"
 
-#include <GL/glu.h>
 #include <SDL.h>
 #include <SDL_console/DT_drawtext.h>
 
@@ -23,8 +23,6 @@ const char* const CONSOLE_FONT = "Assets\\Console\\Consolefont.bmp";
 const char* const TEST_SOUND = "whistleing.wav";
 const char* const TEST_MUSIC = "yorn spy vs. banjo spy.ogg";
 
-constexpr float VIEW_WIDTH = 800.0f;
-constexpr float VIEW_HEIGHT = 600.0f;
 constexpr int LEFT_BUTTON = 1;
 constexpr int FULL_VOLUME = 128;
 // The knob is grabbed by its middle.
@@ -76,7 +74,7 @@ MenuManager::MenuManager()
     : gameInProgress(0),
       soundSlider{325.0f, 302.0f, 128.0f, 128.0f, 290.0f, 511.0f},
       musicSlider{325.0f, 43.0f, 128.0f, 128.0f, 290.0f, 511.0f},
-      backdrop{0.0f, VIEW_WIDTH, 0.0f, VIEW_HEIGHT},
+      backdrop{0.0f, SCREEN_VIEW_WIDTH, 0.0f, SCREEN_VIEW_HEIGHT},
       startButton{{144.0f, 656.0f, 161.0f, 289.0f}, 0},
       optionsButton{{144.0f, 656.0f, 273.5f, 401.5f}, 0},
       quitButton{{336.0f, 464.0f, 48.5f, 176.5f}, 0},
@@ -224,41 +222,16 @@ void MenuManager::restoreMusic()
 
 void MenuManager::begin2D() const
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0.0, VIEW_WIDTH, 0.0, VIEW_HEIGHT);
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    beginScreenView();
     glDisable(GL_COLOR_MATERIAL);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void MenuManager::end2D() const
-{
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_COLOR_MATERIAL);
-}
-
 // The whole picture over the rectangle, (0, 0) at (x0, y0).
 void MenuManager::drawPicture(GLuint texture, const Rect& rect)
 {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(rect.x0, rect.y0);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(rect.x1, rect.y0);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(rect.x1, rect.y1);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(rect.x0, rect.y1);
-    glEnd();
+    drawScreenQuad(texture, {rect.x0, rect.y0, rect.x1, rect.y1});
 }
 
 void MenuManager::drawButton(const Button& button)
@@ -297,7 +270,7 @@ void MenuManager::draw()
         break;
     }
     handleMouse();
-    end2D();
+    endScreenView();
 }
 
 void MenuManager::drawMainScreen() const
@@ -450,7 +423,7 @@ void MenuManager::handleMouse()
     }
     // The mouse reports y downwards, the menus' view runs upwards.
     const float x = static_cast<float>(input->getMouseAxis(0));
-    const float y = VIEW_HEIGHT - static_cast<float>(input->getMouseAxis(1));
+    const float y = SCREEN_VIEW_HEIGHT - static_cast<float>(input->getMouseAxis(1));
     switch (screen) {
     case MAIN:
         handleMainScreen(x, y);

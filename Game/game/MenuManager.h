@@ -107,7 +107,6 @@ private:
     std::array<Picture, PICTURE_COUNT> pictures();
 
     void begin2D() const;
-    void end2D() const;
     static void drawPicture(GLuint texture, const Rect& rect);
     static void drawButton(const Button& button);
     void drawMainScreen() const;

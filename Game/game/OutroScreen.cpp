@@ -1,11 +1,11 @@
 #include "game/OutroScreen.h"
 
 #include "game/HudManager.h"
+#include "game/ScreenQuad.h"
 #include "graphics/FontManager.h"
 #include "graphics/TextureManager.h"
 #include "platform/SDL_VideoWrapper.h"
 
-#include <GL/glu.h>
 #include <SDL.h>
 #include <SDL_console/DT_drawtext.h>
 
@@ -21,17 +21,10 @@ const char* const LOGO_FILE = "Assets\\World Textures\\loadscreen_logo.png";
 const char* const RANKING_FILE = "Assets\\World Textures\\outro_ranking.png";
 const char* const STATS_FILE = "Assets\\World Textures\\outro_stats.png";
 
-// The page is laid out for the 800 x 600 view whatever mode is open.
-constexpr float VIEW_WIDTH = 800.0f;
-constexpr float VIEW_HEIGHT = 600.0f;
-
-struct Rect {
-    float left, bottom, right, top;
-};
-const Rect BACKGROUND_RECT = {0.0f, 0.0f, VIEW_WIDTH, VIEW_HEIGHT};
-const Rect LOGO_RECT = {144.0f, 344.0f, 656.0f, 600.0f};
-const Rect RANKING_RECT = {272.0f, 376.0f, 528.0f, 440.0f};
-const Rect STATS_RECT = {272.0f, 216.0f, 528.0f, 280.0f};
+const ScreenRect BACKGROUND_RECT = {0.0f, 0.0f, SCREEN_VIEW_WIDTH, SCREEN_VIEW_HEIGHT};
+const ScreenRect LOGO_RECT = {144.0f, 344.0f, 656.0f, 600.0f};
+const ScreenRect RANKING_RECT = {272.0f, 376.0f, 528.0f, 440.0f};
+const ScreenRect STATS_RECT = {272.0f, 216.0f, 528.0f, 280.0f};
 
 // Lines are centred on the screen's middle column in whole glyphs of the
 // large font.
@@ -68,21 +61,6 @@ const TimeTitle TIME_TITLES[] = {{60, "Grandmaster of Redneck Penetration!"},
                                  {120, "Threat to National Security!"},
                                  {180, "Podunk Poacher!"}};
 const char* const SLOWEST_TITLE = "Rear Admiral!";
-
-void drawTexturedQuad(GLuint texture, const Rect& r)
-{
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(r.left, r.bottom);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(r.right, r.bottom);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(r.right, r.top);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(r.left, r.top);
-    glEnd();
-}
 
 std::string formatted(const char* format, int value)
 {
@@ -129,22 +107,13 @@ void OutroScreen::draw()
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0.0, VIEW_WIDTH, 0.0, VIEW_HEIGHT);
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    beginScreenView();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
     drawPictures();
     drawFigures();
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_COLOR_MATERIAL);
+    endScreenView();
     SDL_GL_SwapBuffers();
 }
 
@@ -224,10 +193,10 @@ std::string OutroScreen::timeLine(int seconds)
 
 void OutroScreen::drawPictures() const
 {
-    drawTexturedQuad(backgroundTexture, BACKGROUND_RECT);
-    drawTexturedQuad(logoTexture, LOGO_RECT);
-    drawTexturedQuad(rankingTexture, RANKING_RECT);
-    drawTexturedQuad(statsTexture, STATS_RECT);
+    drawScreenQuad(backgroundTexture, BACKGROUND_RECT);
+    drawScreenQuad(logoTexture, LOGO_RECT);
+    drawScreenQuad(rankingTexture, RANKING_RECT);
+    drawScreenQuad(statsTexture, STATS_RECT);
 }
 
 void OutroScreen::drawFigures() const
