@@ -8,6 +8,9 @@
   front. Game::playIntro keeps one for the length of the intro and plays it
   frame by frame until a key is pressed; the intro plays no sound.
 
+  CreditsScene draws the frames; this class loads the credits' pictures,
+  steers the cube and paces the frames.
+
   Constructing it loads the scene's pictures, fills the rays and panels from
   rand (never seeded, so every run starts alike) and sets the GL state of the
   scene; destroying it unloads those pictures, switches lighting off and
@@ -16,6 +19,7 @@
 */
 
 #include "core/Object.h"
+#include "game/CreditsScene.h"
 #include "game/Rubics.h"
 
 #include <GL/gl.h>
@@ -31,34 +35,11 @@ public:
     // pressed in this frame; mouse clicks and joystick buttons are not keys.
     bool playFrame();
 
-    static constexpr int RAY_COUNT = 32;
-    static constexpr int PANEL_COUNT = 32;
-    static constexpr int PORTRAIT_COUNT = 5;
-
 private:
-    struct Ray {
-        float angles[3];
-        float height;
-    };
-    struct Panel {
-        float angle;
-        float height;
-    };
-
     void steerCube();
-    void drawPanels();
-    void drawPortraits();
-    void drawCube();
-    void drawRays();
-    void drawGroup() const;
 
-    Ray rays[RAY_COUNT];
-    Panel panels[PANEL_COUNT];
-    float ringAngle;
-    GLuint lightTexture;
-    GLuint portraitTextures[PORTRAIT_COUNT];
-    GLuint groupTexture;
-    GLuint panelTexture;
+    CreditsScene scene;
+    CreditsScene::Pictures pictures;
     Rubics cube;
     float spin[3];
     int moveTimer;

@@ -3,6 +3,7 @@
 // scene as a slide viewer. All but the key binding run until Escape.
 #include "selftest/TestingSweetie.h"
 
+#include "game/CreditsScene.h"
 #include "game/Game.h"
 #include "game/GlobalState.h"
 #include "game/LoadScreen.h"
@@ -37,22 +38,10 @@ bool keyHeld(int key)
 }
 
 // The state of the slide viewer, kept from one run of testRubics to the
-// next, and its copy of the credits scene.
+// next; the credits scene draws its frames.
 namespace slides {
 
-constexpr int RAY_COUNT = 32;
-constexpr int PANEL_COUNT = 32;
 constexpr int NAME_LENGTH = 256;
-
-struct Ray {
-    float angles[3];
-    float height;
-};
-
-struct Panel {
-    float angle;
-    float height;
-};
 
 int slideNumber = 0;
 GLuint slideTexture = 0;
@@ -61,21 +50,16 @@ bool rightLatch = false;
 bool leftLatch = false;
 char rightName[NAME_LENGTH];
 char leftName[NAME_LENGTH];
-Ray rays[RAY_COUNT];
-Panel panels[PANEL_COUNT];
-float ringAngle = 0.0f;
 
 const char* const LIGHT_FILE = "../Game/Assets/Light.png";
 const char* const GROUP_FILE = "../Game/Assets/group.png";
-const char* const PORTRAIT_FILES[5] = {"../Game/Assets/trebb.png", "../Game/Assets/mirvosh.png",
-                                       "../Game/Assets/pazdrel.png", "../Game/Assets/orlu.png",
-                                       "../Game/Assets/vennick.png"};
+const char* const PORTRAIT_FILES[CreditsScene::PORTRAIT_COUNT] = {
+    "../Game/Assets/trebb.png", "../Game/Assets/mirvosh.png", "../Game/Assets/pazdrel.png", "../Game/Assets/orlu.png",
+    "../Game/Assets/vennick.png"};
 const char* const PANEL_FILE = "../Game/Assets/brick04.jpg";
 const char* const SLIDE_PATTERN = "../Game/Assets/slide%d.png";
 
-// The scene's geometry, colours and per-frame movements, as the credits
-// play them.
-constexpr float VIEW_DISTANCE = 120.0f;
+// The cube's movements, as the credits play them.
 constexpr int MOVE_INTERVAL = 100;
 constexpr float EXPLODE_STEP = 0.3f;
 constexpr float EXPLODE_SHOWN = 30.0f;
@@ -87,54 +71,17 @@ const int TWISTS[9] = {Rubics::LEFT_TURN_TOO, Rubics::RIGHT_TURN, Rubics::RIGHT_
 // The cube's spin when a new slide comes in: degrees about x, y and z.
 const float SLIDE_SPIN[3] = {11.0f, 15.0f, 180.0f};
 
-constexpr float PANEL_DEPTH = 150.0f;
-constexpr float PANEL_TOP = 150.0f;
-constexpr float PANEL_RISE = 0.007f;
-constexpr float PANEL_TURN = 0.00003f;
-constexpr float RING_STEP = 0.7f;
-constexpr float PORTRAIT_STEP = 72.0f;
-constexpr float RING_RADIUS = 50.0f;
-constexpr float PORTRAIT_HALF_SIZE = 30.0f;
-constexpr float GROUP_HALF_SIZE = 15.0f;
-constexpr float RAY_DRIFT = 0.0007f;
-constexpr float RAY_LOW_SLOPE = 0.01f;
-constexpr float RAY_HIGH_SLOPE = 0.015f;
-
-struct Textures {
-    GLuint light;
-    GLuint portraits[5];
-    GLuint group;
-    GLuint panel;
-};
-
 struct Scene {
+    CreditsScene scene;
+    CreditsScene::Pictures pictures;
     Rubics cube;
-    Textures textures;
     float spin[3] = {0.0f, 0.0f, 0.0f};
     int moveTimer = 0;
 };
 
-float randomTenth()
-{
-    return (std::rand() % 10000) * 0.1f;
-}
-
 float randomDrift(float scale)
 {
     return (std::rand() % 5000) * scale;
-}
-
-void fillRaysAndPanels()
-{
-    for (Ray& ray : rays) {
-        for (float& angle : ray.angles)
-            angle = randomTenth();
-        ray.height = randomTenth();
-    }
-    for (Panel& panel : panels) {
-        panel.angle = randomTenth();
-        panel.height = randomTenth();
-    }
 }
 
 GLuint loadPicture(const char* file)
@@ -145,35 +92,16 @@ GLuint loadPicture(const char* file)
 }
 
 // In the order the credits load them; the panels' bricks are only looked up.
-Textures loadTextures()
+CreditsScene::Pictures loadPictures()
 {
-    Textures loaded{};
+    CreditsScene::Pictures loaded{};
     loaded.light = loadPicture(LIGHT_FILE);
     loaded.portraits[0] = loadPicture(PORTRAIT_FILES[0]);
     loaded.group = loadPicture(GROUP_FILE);
-    for (int i = 1; i < 5; ++i)
+    for (int i = 1; i < CreditsScene::PORTRAIT_COUNT; ++i)
         loaded.portraits[i] = loadPicture(PORTRAIT_FILES[i]);
     loaded.panel = TextureManager::getInstance()->getTexture(PANEL_FILE);
     return loaded;
-}
-
-void setUpSceneState()
-{
-    const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 0.0f};
-    const GLfloat diffuse[] = {0.7f, 0.7f, 0.7f, 0.0f};
-    const GLfloat position[] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
 }
 
 void requestRandomMove(Rubics& cube)
@@ -244,111 +172,6 @@ void steerCube(Scene& scene)
     }
 }
 
-void drawFlatQuad(float left, float bottom, float right, float top, float depth, bool mirrored = false)
-{
-    const float sLeft = mirrored ? 1.0f : 0.0f;
-    const float sRight = 1.0f - sLeft;
-    glBegin(GL_QUADS);
-    glTexCoord2f(sLeft, 0.0f);
-    glVertex3f(left, bottom, depth);
-    glTexCoord2f(sRight, 0.0f);
-    glVertex3f(right, bottom, depth);
-    glTexCoord2f(sRight, 1.0f);
-    glVertex3f(right, top, depth);
-    glTexCoord2f(sLeft, 1.0f);
-    glVertex3f(left, top, depth);
-    glEnd();
-}
-
-void drawPanels(GLuint texture)
-{
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, RING_RADIUS);
-    for (Panel& panel : panels) {
-        glPushMatrix();
-        glRotatef(panel.angle, 0.0f, 1.0f, 0.0f);
-        glTranslatef(0.0f, panel.height, -PANEL_DEPTH);
-        panel.height += randomDrift(PANEL_RISE);
-        panel.angle += randomDrift(PANEL_TURN);
-        if (panel.height > PANEL_TOP) {
-            panel.height = -PANEL_TOP;
-            panel.angle = static_cast<float>(std::rand() % 5000);
-        }
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glColor4f(0.2f, 0.09f, 0.09f, 0.4f);
-        drawFlatQuad(-100.0f, -200.0f, 100.0f, 200.0f, 0.0f);
-        glPopMatrix();
-    }
-    glPopMatrix();
-}
-
-// Only the far side of the ring shows, through the portraits' backs.
-void drawPortraits(const GLuint (&portraits)[5])
-{
-    ringAngle += RING_STEP;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPushMatrix();
-    glRotatef(ringAngle, 0.0f, 1.0f, 0.0f);
-    glCullFace(GL_FRONT);
-    for (const GLuint portrait : portraits) {
-        glBindTexture(GL_TEXTURE_2D, portrait);
-        glRotatef(PORTRAIT_STEP, 0.0f, 1.0f, 0.0f);
-        drawFlatQuad(-PORTRAIT_HALF_SIZE, -PORTRAIT_HALF_SIZE, PORTRAIT_HALF_SIZE, PORTRAIT_HALF_SIZE, RING_RADIUS,
-                     true);
-    }
-    glCullFace(GL_BACK);
-    glPopMatrix();
-}
-
-// The cube carries the slide once it has been shown; until then it is drawn
-// untextured.
-void drawCube(Scene& scene)
-{
-    glBindTexture(GL_TEXTURE_2D, slideTexture);
-    if (slideShown == 0)
-        glDisable(GL_TEXTURE_2D);
-    glPushMatrix();
-    glRotatef(scene.spin[0], 1.0f, 0.0f, 0.0f);
-    glRotatef(scene.spin[1], 0.0f, 1.0f, 0.0f);
-    glRotatef(scene.spin[2], 0.0f, 0.0f, 1.0f);
-    scene.cube.draw();
-    glPopMatrix();
-    glEnable(GL_TEXTURE_2D);
-}
-
-void drawRays(GLuint texture)
-{
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    for (Ray& ray : rays) {
-        glPushMatrix();
-        glRotatef(ray.angles[0], 1.0f, 0.0f, 0.0f);
-        glRotatef(ray.angles[1], 0.0f, 1.0f, 0.0f);
-        glRotatef(ray.angles[2], 0.0f, 0.0f, 1.0f);
-        for (float& angle : ray.angles)
-            angle -= randomDrift(RAY_DRIFT);
-        const float spread = ray.angles[0];
-        glBegin(GL_TRIANGLES);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
-        glVertex3f(0.0f, ray.height * RAY_LOW_SLOPE, -spread);
-        glVertex3f(0.0f, ray.height * RAY_HIGH_SLOPE, spread);
-        glEnd();
-        glPopMatrix();
-    }
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void drawGroup(GLuint texture)
-{
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glColor4f(0.1f, 1.0f, 1.0f, 0.5f);
-    drawFlatQuad(-GROUP_HALF_SIZE, -GROUP_HALF_SIZE, GROUP_HALF_SIZE, GROUP_HALF_SIZE, RING_RADIUS);
-}
-
 void playFrame(Scene& scene)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -358,12 +181,9 @@ void playFrame(Scene& scene)
     handleArrow(scene, SDLK_LEFT, leftLatch, leftName, -1);
     steerCube(scene);
 
-    drawPanels(scene.textures.panel);
-    drawPortraits(scene.textures.portraits);
-    drawCube(scene);
-    drawRays(scene.textures.light);
-    if (slideNumber == 0)
-        drawGroup(scene.textures.group);
+    // The cube carries the slide once it has been shown; until then it is
+    // drawn untextured.
+    scene.scene.draw(scene.pictures, scene.cube, scene.spin, slideTexture, slideShown != 0, slideNumber == 0);
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();
     SDL_GL_SwapBuffers();
@@ -528,17 +348,14 @@ void TestingSweetie::testRubics()
     SDL_InputManager* input = SDL_InputManager::getInstance();
     SDL_Events::getInstance();
     TextureManager::getInstance();
-    fillRaysAndPanels();
     reinitialiseVideo();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
     {
         Scene scene;
-        scene.textures = loadTextures();
-        setUpSceneState();
+        scene.pictures = loadPictures();
+        CreditsScene::setUpState();
         input->initJoystick();
-        glLoadIdentity();
-        glTranslatef(0.0f, 0.0f, -VIEW_DISTANCE);
         scene.cube.setNextMove(Rubics::TOP_TURN);
 
         while (!keyHeld(SDLK_ESCAPE))
