@@ -17,7 +17,6 @@
 namespace {
 
 const char* const FONT_FILE = "Assets\\Console\\LargeFont.bmp";
-constexpr int NO_FONT = -1;
 
 const char* const CONTEXT_FILES[HudManager::CONTEXT_COUNT] = {
     "Assets\\World Textures\\Context_None.png", "Assets\\World Textures\\Context_Decoy.png",
