@@ -96,10 +96,13 @@ case "${1:-}" in
         # The self-test battery and the farm's play tests time the game in
         # real seconds (fixed waits, three seconds of patrol), which do not
         # hold where a frame takes seconds, and the shadow cut test compares
-        # llvmpipe's pixels, which softpipe rasterises differently at edges:
-        # they run in the normal suite only.
+        # llvmpipe's pixels, which softpipe rasterises differently at edges;
+        # the play-through's presses are timed for a frame well under a
+        # second, and here one takes several, so Start can be missed: they
+        # run in the normal suite only (the play-through can still be run
+        # here by hand with -R game_play_through).
         exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs" \
-            -E '^(selftest_battery|content_play_tests\..*|graphics_shadow_cut_tests\..*)$'
+            -E '^(selftest_battery|game_play_through|content_play_tests\..*|graphics_shadow_cut_tests\..*)$'
         ;;
     fuzz)
         shift
