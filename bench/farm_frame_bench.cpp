@@ -7,7 +7,6 @@
 //   skipped (the frame state and Renderer::renderWorld only).
 // Nothing moves between frames. Without DISPLAY both are skipped; the level
 // and its scripts are taken from the build's run tree.
-#include "LevelFile.h"
 #include "entities/Alien.h"
 #include "entities/EntityManager.h"
 #include "game/Game.h"
@@ -27,22 +26,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
 const float LIGHT[3] = {50.0f, 100.0f, 75.0f};
 const char* const FARM_LEVEL = "Assets/maps/level02.lvl";
-const char* const SCRIPTS = "../Lua Scripts/";
-// The alien's record in the farm level, for a level file whose alien has no
-// init script yet: its position and heading in degrees.
-const float ALIEN_START[3] = {4.5f, 0.0f, 2.5f};
-constexpr float ALIEN_START_HEADING = 270.0f;
-constexpr float DEGREES_TO_RADIANS = 3.14159265f / 180.0f;
 
 class FarmScene {
 public:
@@ -61,20 +49,19 @@ public:
         video->init(800, 600, 32);
         video->initGL();
         Game::initLua();
-        const std::string level = writePlayableFarm();
-        if (level.empty()) {
-            state.SkipWithError("the farm level could not be read or copied");
+        // From here on the destructor tears down whatever the load made.
+        ready = true;
+        World* world = World::getInstance();
+        world->loadLevel(FARM_LEVEL);
+        if (!theAlien) {
+            state.SkipWithError("the farm level brought no alien");
             return;
         }
-        World* world = World::getInstance();
-        world->loadLevel(level);
-        std::remove(level.c_str());
         world->construct();
         world->constructShadowWorld(LIGHT);
         Renderer::getInstance()->computeShadowMap();
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         placeCamera();
-        ready = true;
     }
 
     ~FarmScene()
@@ -108,42 +95,16 @@ public:
     }
 
 private:
-    static bool exists(const std::string& path) { return std::ifstream(path).good(); }
-
-    // A copy of the farm level, in the system's temporary folder, without
-    // the entities whose init scripts are not written yet: a missing init
-    // script ends the game. Empty when the level cannot be read or written.
-    static std::string writePlayableFarm()
-    {
-        std::ifstream file(FARM_LEVEL, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        Level level;
-        std::string error;
-        if (!decodeLevel(bytes, level, error))
-            return "";
-        std::vector<LevelEntity> playable;
-        for (const LevelEntity& entity : level.entities)
-            if (exists(SCRIPTS + entity.script))
-                playable.push_back(entity);
-        level.entities = playable;
-        std::ostringstream path;
-        path << (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") << "/kavrel_farm_" << ::getpid() << ".lvl";
-        return writeLevelFile(level, path.str(), error) ? path.str() : "";
-    }
-
     // The camera as the game sets it up, after one chase step behind the
-    // alien (or behind where the level file puts it).
+    // alien.
     static void placeCamera()
     {
-        GLFrame start;
-        start.setOrigin(ALIEN_START[0], ALIEN_START[1], ALIEN_START[2]);
-        start.rotateLocalY((ALIEN_START_HEADING - 90.0f) * DEGREES_TO_RADIANS);
         Camera* camera = Camera::getInstance();
         camera->init(0.0f, 0.0f, 0.0f);
         camera->setOffsets(0.0f, 5.0f, 8.0f);
         camera->setLookAhead(0.0f);
         camera->turnRate = 2.0f;
-        camera->update(theAlien ? theAlien->getFrame() : &start);
+        camera->update(theAlien->getFrame());
     }
 
     char previous[PATH_MAX] = {};
