@@ -177,7 +177,10 @@ press_until Escape "Press Number Keys to switch between menus" 40
 for digit in 2 3 4 5 1; do
     hold_until_screen_changes "$digit" 0.3 "menu$digit"
 done
-press_until Escape "testLua(): PRESS ESCAPE TO SKIP..." 40
+# The console test sets up a whole new window and its menus before its line
+# shows, which under a loaded machine takes seconds: a second tap sent
+# meanwhile would end that test too, so the wait is long.
+press_until Escape "testLua(): PRESS ESCAPE TO SKIP..." 150
 
 # 5. The console: shown with left Ctrl and the back-quote held together, one
 # typed line that Lua prints, then Escape, which hides the console and ends
