@@ -73,36 +73,29 @@ case "${1:-}" in
         ;;
     sanitize)
         install_missing_packages
+        cmake -S . -B build-sanitize -DKAVREL_SANITIZE=ON -DKAVREL_BUILD_BENCH=OFF
+        cmake --build build-sanitize -j "$jobs"
         # Only system libraries are suppressed (see the file). Their frames
         # carry no frame pointers, so only full stacks reach the names the
-        # suppressions match; llvmpipe's JIT deadlocks under full stacks, so
-        # GL runs on softpipe. Mesa unloads its driver when a display closes,
-        # and what the driver's globals pointed to would then look leaked:
-        # preloaded, the driver stays (ahead of the sanitizer runtime, which
-        # does not mind). The heap-limit tests need failed allocations to
-        # return null.
+        # suppressions match; under full stacks llvmpipe's compiled shaders
+        # must not register their unwind tables (see the preloaded file).
+        # Mesa unloads its driver when a display closes, and what the
+        # driver's globals pointed to would then look leaked: preloaded, the
+        # driver stays (ahead of the sanitizer runtime, which does not mind).
+        # The heap-limit tests need failed allocations to return null.
+        preload="$PWD/build-sanitize/libjit_frames_unregistered.so"
+        cc -O2 -shared -fPIC -o "$preload" tests/support/jit_frames_unregistered.c
         for dir in /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri; do
             if [ -f "$dir/swrast_dri.so" ]; then
-                export LD_PRELOAD="$dir/swrast_dri.so"
+                preload="$dir/swrast_dri.so $preload"
                 break
             fi
         done
+        export LD_PRELOAD="$preload"
         export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
         export ASAN_OPTIONS="allocator_may_return_null=1:fast_unwind_on_malloc=0:verify_asan_link_order=0"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-        export GALLIUM_DRIVER=softpipe DRAW_USE_LLVM=0
-        cmake -S . -B build-sanitize -DKAVREL_SANITIZE=ON -DKAVREL_BUILD_BENCH=OFF
-        cmake --build build-sanitize -j "$jobs"
-        # The self-test battery and the farm's play tests time the game in
-        # real seconds (fixed waits, three seconds of patrol), which do not
-        # hold where a frame takes seconds, and the shadow cut test compares
-        # llvmpipe's pixels, which softpipe rasterises differently at edges;
-        # the play-through's presses are timed for a frame well under a
-        # second, and here one takes several, so Start can be missed: they
-        # run in the normal suite only (the play-through can still be run
-        # here by hand with -R game_play_through).
-        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs" \
-            -E '^(selftest_battery|game_play_through|content_play_tests\..*|graphics_shadow_cut_tests\..*)$'
+        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
         ;;
     fuzz)
         shift
