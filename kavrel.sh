@@ -84,7 +84,6 @@ case "${1:-}" in
         # driver stays (ahead of the sanitizer runtime, which does not mind).
         # The heap-limit tests need failed allocations to return null.
         preload="$PWD/build-sanitize/libjit_frames_unregistered.so"
-        cc -O2 -shared -fPIC -o "$preload" tests/support/jit_frames_unregistered.c
         for dir in /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri; do
             if [ -f "$dir/swrast_dri.so" ]; then
                 preload="$dir/swrast_dri.so $preload"
