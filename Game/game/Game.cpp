@@ -384,9 +384,10 @@ void Game::startEnding()
         return;
     decoy->activate(theAlien->getFrame(), false);
 
-    endingEffect = EntityManager::getInstance()->createNewEntity(Entity::Type::PARTICLE.getName());
-    static_cast<EntityParticle*>(endingEffect)
+    Entity* effect = EntityManager::getInstance()->createNewEntity(Entity::Type::PARTICLE.getName());
+    static_cast<EntityParticle*>(effect)
         ->setParticle(Camera::getInstance(), EntityParticle::BEAM_UP, decoy->getID(), BEAM_UP_PARTICLES);
+    endingEffectId = effect->getID();
     if (const BeamUp* beam = endingBeam())
         decoy->duration = beam->duration;
     decoy->setRenderingColor(WHITE);
@@ -400,10 +401,11 @@ void Game::startEnding()
 void Game::runEnding()
 {
     SoundManager* sound = SoundManager::getInstance();
+    EntityManager* entities = EntityManager::getInstance();
     const BeamUp* beam = endingBeam();
     if (!beam || beam->isComplete()) {
-        EntityManager::getInstance()->removeAndDeleteLater(endingEffect);
-        endingEffect = nullptr;
+        entities->removeAndDeleteLater(entities->getEntity(endingEffectId));
+        endingEffectId = NO_ENDING_EFFECT;
         state = OUTRO;
         if (theAlien)
             sound->playSoundAt(theAlien->hatchSound, FULL_VOLUME, false, theAlien);
@@ -414,11 +416,14 @@ void Game::runEnding()
         endingSoundSource = sound->playSoundAt(theAlien->mothershipSound, FULL_VOLUME, false, theAlien);
 }
 
+// The ending's entity is looked up by id in every frame, since a script or a
+// console line may remove it at any time; once gone, it has no beam.
 BeamUp* Game::endingBeam() const
 {
-    if (!endingEffect)
+    const Entity* effect = EntityManager::getInstance()->getEntity(endingEffectId);
+    if (!effect)
         return nullptr;
-    return dynamic_cast<BeamUp*>(static_cast<EntityParticle*>(endingEffect)->getEffect());
+    return dynamic_cast<BeamUp*>(static_cast<const EntityParticle*>(effect)->getEffect());
 }
 
 void Game::playOutro()

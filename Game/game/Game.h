@@ -21,7 +21,6 @@
 #include <string>
 
 class BeamUp;
-class Entity;
 
 class Game : public Object {
 public:
@@ -82,8 +81,9 @@ private:
     // reset and play started.
     void loadLevel(const std::string& levelFile);
     void resetStatistics();
-    // Step 10 of a play frame: the end-of-level test, then the beam-up
-    // ending while it runs.
+    // Runs in every play frame once the HUD is drawn: starts the beam-up
+    // ending when the last visa is gone or the quota is met, then runs it
+    // until the beam is complete and the outro takes over.
     void updateEnding();
     bool isLevelOver() const;
     void startEnding();
@@ -96,6 +96,8 @@ private:
     void tearDownLevel();
 
     static Game* instance;
+    // Entity ids count up from 0.
+    static constexpr int NO_ENDING_EFFECT = -1;
 
     int state = NONE;
     // Music ids of the sound manager; 0 for a track that did not load.
@@ -106,8 +108,9 @@ private:
     Timer levelTimer;
     float lightPosition[3] = {0.0f, 0.0f, 0.0f};
     bool endingStarted = false;
-    // The effect entity that carries the beam-up while the ending runs.
-    Entity* endingEffect = nullptr;
+    // The effect entity that carries the beam-up while the ending runs, by
+    // id: a script may remove the entity before the beam is complete.
+    int endingEffectId = NO_ENDING_EFFECT;
     // The source of the last ending sound played; 0 for none.
     unsigned int endingSoundSource = 0;
 };

@@ -52,6 +52,12 @@ int particleCount()
     return group == byType.end() ? 0 : static_cast<int>(group->second.size());
 }
 
+// The effect entity with the lowest id; there must be one.
+Entity* firstParticle()
+{
+    return EntityManager::getInstance()->getEntitiesByType().at(&Entity::Type::PARTICLE).begin()->second;
+}
+
 void note(const std::string& step)
 {
     if (recording)
@@ -321,8 +327,7 @@ TEST_F(GameTest, TheEndingEndsInTheOutroWhenTheBeamIsComplete)
     ASSERT_EQ(particleCount(), 1);
     EXPECT_EQ(game->getState(), Game::PLAY);
 
-    Entity* effect = EntityManager::getInstance()->getEntitiesByType().at(&Entity::Type::PARTICLE).begin()->second;
-    auto* beam = dynamic_cast<BeamUp*>(static_cast<EntityParticle*>(effect)->getEffect());
+    auto* beam = dynamic_cast<BeamUp*>(static_cast<EntityParticle*>(firstParticle())->getEffect());
     ASSERT_NE(beam, nullptr);
     EXPECT_FLOAT_EQ(theAlien->getClone()->duration, beam->duration);
     beam->timer.start -= static_cast<Uint32>(beam->duration * 1000) + 1000;
@@ -332,6 +337,26 @@ TEST_F(GameTest, TheEndingEndsInTheOutroWhenTheBeamIsComplete)
     game->setState(Game::PLAY);
     game->playFrame();
     EXPECT_EQ(particleCount(), 0) << "one ending: the lost visas do not start another";
+}
+
+// A script or a console line may remove the ending's effect entity while it
+// beams the decoy up: the ending then counts its beam as complete, in the
+// frame that deletes the entity, and does not touch the deleted one again.
+TEST_F(GameTest, AnEndingWhoseEffectWasRemovedEndsInTheOutro)
+{
+    start(true);
+    theAlien = static_cast<Alien*>(EntityManager::getInstance()->createNewEntity("ALIEN"));
+    HudManager::getInstance()->setVisas(0);
+    game->setState(Game::PLAY);
+    game->playFrame();
+    ASSERT_EQ(particleCount(), 1);
+    ASSERT_EQ(game->getState(), Game::PLAY);
+
+    const std::string removal = "c_EntityRemoveAndDelete(" + std::to_string(firstParticle()->getID()) + ")";
+    runConsoleCommand(console, const_cast<char*>(removal.c_str()));
+    game->playFrame();
+    EXPECT_EQ(particleCount(), 0);
+    EXPECT_EQ(game->getState(), Game::OUTRO);
 }
 
 // A level whose file is missing holds no alien: it loads with a warning,
