@@ -50,7 +50,6 @@ constexpr int FULL_VOLUME = 128;
 // The level's fixed start: the light that casts its shadows, its counters and
 // its music.
 constexpr float LEVEL_LIGHT_POSITION[3] = {50.0f, 100.0f, 75.0f};
-constexpr int START_VISAS = 3;
 constexpr int START_QUOTA = 5;
 constexpr float START_PROBE_POWER = 100.0f;
 constexpr int RELAXED_MUSIC_VOLUME = 70;
@@ -324,7 +323,7 @@ void Game::loadLevel(const std::string& levelFile)
         LOG_WARNING("There is no alien defined in the level.  Continue at your own risk :)\n");
 
     HudManager* hud = HudManager::getInstance();
-    hud->setVisas(START_VISAS);
+    hud->setVisas(HudManager::START_VISAS);
     world->construct();
     world->constructShadowWorld(lightPosition);
     Renderer::getInstance()->computeShadowMap();

@@ -29,8 +29,6 @@ const char* const VISA_FILE = "Assets\\World Textures\\Visa.png";
 const char* const PROBE_FRAME_FILE = "Assets\\World Textures\\ProbeJuice_BG.png";
 const char* const PROBE_FILL_FILE = "Assets\\World Textures\\ProbeJuice_Power.png";
 
-constexpr int START_VISAS = 3;
-
 const ScreenRect QUOTA_RECT = {534.0f, 10.0f, 790.0f, 138.0f};
 const ScreenRect CONTEXT_RECT = {662.0f, 462.0f, 790.0f, 590.0f};
 const ScreenRect FIRST_VISA_RECT = {10.0f, 526.0f, 74.0f, 590.0f};

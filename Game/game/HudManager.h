@@ -27,6 +27,8 @@ public:
     static constexpr int STATIC_FRAME_COUNT = 3;
     static constexpr float MIN_PROBE_POWER = 0.0f;
     static constexpr float MAX_PROBE_POWER = 100.0f;
+    // Visas at start-up and at the start of every level.
+    static constexpr int START_VISAS = 3;
 
     // Creates the HUD on the first call: no visas, quota or abductions, full
     // probe juice, not invincible, the large font looked up. No pictures are
@@ -36,7 +38,7 @@ public:
     static void destroyInstance();
 
     // Loads the overlay's pictures through the texture manager and resets the
-    // context to none, the visas to 3 and the probe juice to full.
+    // context to none, the visas to START_VISAS and the probe juice to full.
     void init();
     // Draws the overlay of one play frame under the 2D view and advances the
     // static bursts. Needs the video mode to be open; restores the projection
