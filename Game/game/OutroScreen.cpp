@@ -38,6 +38,10 @@ constexpr int LINE_SPACING = 20;
 
 constexpr int SECONDS_PER_MINUTE = 60;
 
+// Only a share of exactly nothing earns this title: a negative share (a
+// script may count abductions down) ranks with the small ones below.
+const char* const NOTHING_ABDUCTED_TITLE = "Uncle Jim-Bob's Dinner!";
+
 // Share-of-quota bounds, each the upper end of its title. They are single
 // precision on purpose: 2, 3 and 4 of 5 land exactly on 0.4, 0.6 and 0.8 and
 // so earn the lower title.
@@ -45,8 +49,7 @@ struct ShareTitle {
     float atMost;
     const char* title;
 };
-const ShareTitle SHARE_TITLES[] = {{0.0f, "Uncle Jim-Bob's Dinner!"},
-                                   {0.4f, "Starship Swabbie!"},
+const ShareTitle SHARE_TITLES[] = {{0.4f, "Starship Swabbie!"},
                                    {0.6f, "Tourist!"},
                                    {0.8f, "Weekly World News Feature!"},
                                    {0.99f, "Human Huntsman!"}};
@@ -113,7 +116,9 @@ void OutroScreen::draw()
     drawPictures();
     drawFigures();
 
-    endScreenView();
+    // No 3D frame follows the page: the teardown and the menus come next, and
+    // the menus' 2D view turns the depth test on again when it closes.
+    endScreenView(DepthTest::LEFT_OFF);
     SDL_GL_SwapBuffers();
 }
 
@@ -170,6 +175,8 @@ int OutroScreen::getCattleMutilated() const
 std::string OutroScreen::rankingTitle(int abducted, int quota, int seconds)
 {
     const float ratio = quota == 0 ? 0.0f : static_cast<float>(abducted) / static_cast<float>(quota);
+    if (ratio == 0.0f)
+        return NOTHING_ABDUCTED_TITLE;
     for (const ShareTitle& row : SHARE_TITLES)
         if (ratio <= row.atMost)
             return row.title;

@@ -31,7 +31,8 @@ public:
     // of every outro.
     void init();
     // Draws the whole page and swaps the buffers. Needs the video mode to be
-    // open; restores the projection and leaves the modelview matrix current.
+    // open; restores the projection and leaves the modelview matrix current
+    // and the depth test off.
     void draw();
 
     void setTime(int seconds);
@@ -46,7 +47,8 @@ public:
     int getCattleMutilated() const;
 
     // The title earned by abducting rednecksAbducted of quota rednecks in
-    // timeSeconds. A quota of 0 counts as nothing abducted.
+    // timeSeconds. A quota of 0 counts as nothing abducted; a negative share
+    // ranks as a small one.
     static std::string rankingTitle(int rednecksAbducted, int quota, int timeSeconds);
     // "TIME to COMPLETE: m:ss" for a time in whole seconds.
     static std::string timeLine(int timeSeconds);

@@ -13,9 +13,10 @@ void beginScreenView()
     glDisable(GL_DEPTH_TEST);
 }
 
-void endScreenView()
+void endScreenView(DepthTest depthTest)
 {
-    glEnable(GL_DEPTH_TEST);
+    if (depthTest == DepthTest::RESTORED)
+        glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -10,8 +10,9 @@
       endScreenView();
   beginScreenView pushes that projection and turns lighting and the depth
   test off; each page adds its own blending and colour on top. endScreenView
-  pops the projection, leaves the modelview matrix current with the depth
-  test on and colour material off, as the 3D frame expects.
+  pops the projection, leaves the modelview matrix current with colour
+  material off and, unless asked to leave it off, the depth test on, as the
+  3D frame expects.
 */
 
 #include <GL/gl.h>
@@ -24,7 +25,9 @@ constexpr float SCREEN_VIEW_WIDTH = 800.0f;
 constexpr float SCREEN_VIEW_HEIGHT = 600.0f;
 
 void beginScreenView();
-void endScreenView();
+// Whether endScreenView turns the depth test back on.
+enum class DepthTest { RESTORED, LEFT_OFF };
+void endScreenView(DepthTest depthTest = DepthTest::RESTORED);
 
 // The picture over the rectangle, texture coordinates from (0, 0) at its
 // lower-left corner to (1, topT) at its upper-right.

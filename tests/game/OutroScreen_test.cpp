@@ -15,13 +15,17 @@ struct RankingCase {
     const char* title;
 };
 
-// Every row of the ranking at its bounds: the share bounds are inclusive and
-// land exactly on 2, 3 and 4 of 5; a full score (or more) ranks by time.
+// Every row of the ranking at its bounds: only a share of exactly 0 is the
+// first row, so a count below 0 falls to the second; the share bounds are
+// inclusive and land exactly on 2, 3 and 4 of 5; a full score (or more)
+// ranks by time.
 TEST(OutroRanking, TitleFollowsTheShareOfTheQuotaAndTheTime)
 {
     const RankingCase cases[] = {
         {0, 5, 10, "Uncle Jim-Bob's Dinner!"},
         {3, 0, 10, "Uncle Jim-Bob's Dinner!"},
+        {-1, 5, 10, "Starship Swabbie!"},
+        {-7, 5, 500, "Starship Swabbie!"},
         {1, 5, 10, "Starship Swabbie!"},
         {2, 5, 10, "Starship Swabbie!"},
         {3, 5, 10, "Tourist!"},
@@ -101,7 +105,8 @@ protected:
 };
 
 // One frame: the pictures in their places and seven lines, each centred in
-// whole glyphs (a 21-character line starts at x 240).
+// whole glyphs (a 21-character line starts at x 240); the page leaves the
+// depth test off behind it.
 TEST_F(OutroScreenTest, DrawShowsTheFiguresCentredOverThePictures)
 {
     writeFont();
@@ -113,7 +118,9 @@ TEST_F(OutroScreenTest, DrawShowsTheFiguresCentredOverThePictures)
     page.setTimesHeard(12);
     page.setCattleMutilated(2);
     page.moonshineGallons = 6;
+    glEnable(GL_DEPTH_TEST);
     page.draw();
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
 
     ASSERT_EQ(presentedFrames().size(), 1u);
     const PresentedFrame& frame = presentedFrames()[0];
