@@ -40,9 +40,10 @@ void boxVertex(const float corner[3], float halfSize)
     glVertex3f(corner[0] * halfSize, corner[1] * halfSize, corner[2] * halfSize);
 }
 
-// The six faces as one triangle strip. Consecutive faces are joined by
-// repeating the last corner of one and the first of the next; each face
-// starts on an even vertex, so every face keeps its winding.
+// The six faces as one triangle strip of 35 vertices. Every face closes with
+// its last corner repeated, the last face too, and every face after the
+// first opens with its first corner repeated; so each face starts on an even
+// vertex and keeps its winding.
 void drawBox(float halfSize)
 {
     glBegin(GL_TRIANGLE_STRIP);
@@ -54,8 +55,7 @@ void drawBox(float halfSize)
             glTexCoord2fv(FACE_TEXCOORDS[c]);
             boxVertex(face.corners[c], halfSize);
         }
-        if (f < 5)
-            boxVertex(face.corners[3], halfSize);
+        boxVertex(face.corners[3], halfSize);
     }
     glEnd();
 }

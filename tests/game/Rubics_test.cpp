@@ -1,6 +1,8 @@
 // The cube is drawn as the credits see it, from 120 units in front, but with
 // lighting and blending off so that every cubie shows its own colour whatever
-// its pulse.
+// its pulse. Its strips are counted through this executable's own glBegin and
+// glVertex3f, which the linker puts in front of the library's for every call
+// in the executable; each notes the call and hands on to the library.
 #include "game/Rubics.h"
 
 #include "graphics/DisplayTest.h"
@@ -10,7 +12,41 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// While counting: each glBegin's mode with the vertices given after it.
+bool counting = false;
+std::vector<std::pair<GLenum, int>> primitives;
+
+template <typename F>
+F libraryFunction(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" void glBegin(GLenum mode)
+{
+    static const auto library = libraryFunction<void (*)(GLenum)>("glBegin");
+    if (counting)
+        primitives.emplace_back(mode, 0);
+    library(mode);
+}
+
+extern "C" void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+{
+    static const auto library = libraryFunction<void (*)(GLfloat, GLfloat, GLfloat)>("glVertex3f");
+    if (counting && !primitives.empty())
+        ++primitives.back().second;
+    library(x, y, z);
+}
 
 namespace {
 
@@ -162,6 +198,21 @@ TEST_F(RubicsTest, EveryCubieFaceIsSeenFromOutside)
         EXPECT_NEAR(depth, expected, 1e-4) << "face " << t.face;
         EXPECT_EQ(backBufferPixel(x, y), (Pixel{255, 0, 0})) << "face " << t.face;
     }
+}
+
+// Every box is one strip of 35 vertices: a cubie on its own, and each of the
+// 27 boxes of a frame (the shell and the 26 outer cubies).
+TEST_F(RubicsTest, EveryBoxIsOneStripOf35Vertices)
+{
+    const std::pair<GLenum, int> strip{GL_TRIANGLE_STRIP, 35};
+    counting = true;
+    cube.drawCubie();
+    EXPECT_EQ(primitives, (std::vector<std::pair<GLenum, int>>{strip}));
+    primitives.clear();
+    cube.draw();
+    EXPECT_EQ(primitives, (std::vector<std::pair<GLenum, int>>(27, strip)));
+    counting = false;
+    primitives.clear();
 }
 
 // Each cubie drawn moves the pulse a step; it turns at either end and so
