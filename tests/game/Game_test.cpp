@@ -5,6 +5,7 @@
 // in the executable); each notes the step and hands on to the library.
 #include "game/Game.h"
 
+#include "LibraryFunction.h"
 #include "entities/Alien.h"
 #include "entities/Clone.h"
 #include "entities/EntityManager.h"
@@ -25,7 +26,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,12 +62,6 @@ void note(const std::string& step)
 {
     if (recording)
         steps.push_back(step);
-}
-
-template <typename F>
-F libraryFunction(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace

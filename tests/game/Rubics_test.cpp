@@ -5,14 +5,13 @@
 // in the executable; each notes the call and hands on to the library.
 #include "game/Rubics.h"
 
+#include "LibraryFunction.h"
 #include "graphics/DisplayTest.h"
 #include "graphics/TextureManager.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cmath>
 #include <utility>
@@ -23,12 +22,6 @@ namespace {
 // While counting: each glBegin's mode with the vertices given after it.
 bool counting = false;
 std::vector<std::pair<GLenum, int>> primitives;
-
-template <typename F>
-F libraryFunction(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
 
 }  // namespace
 
