@@ -55,7 +55,7 @@ for name in "$@"; do
             extra="-max_len=70000"
             ;;
         lua)
-            seed lua "$run/Lua Scripts"/*.lua
+            seed lua "$run/Lua Scripts"/*.lua "$here"/seeds/lua/*.lua
             lua_dictionary
             extra="-dict=$work/lua.dict -max_len=4096"
             ;;
