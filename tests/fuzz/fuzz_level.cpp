@@ -1,6 +1,14 @@
-// One level file through World::loadLevel in a run layout whose init
-// scripts create entities (a cow, a static entity, the game's waypoint
-// marker, the alien and a redneck).
+// One level file through the world's part of the game's level load, in a
+// run layout whose init scripts create entities (a cow, a static entity, the
+// game's waypoint marker, the alien and a redneck): World::loadLevel, the
+// geometry (World::construct), the shadow world (World::constructShadowWorld)
+// and the path finder's reset, then every redneck's search for a path to the
+// alien's tile across the loaded grid, as the rednecks hunt it in play.
+//
+// The harness has no GL context, so what only GL does is left out: the
+// atlas textures (the layout has no atlas images either), the shadow display
+// list, and the shadow-map capture, which renders the built shadow world
+// and takes nothing else from the file than the world's size.
 //
 // The loader ends the process by design when an entity record's init script
 // is missing or creates no entity, and when one owner gets two waypoints of
@@ -10,6 +18,8 @@
 // owner to the next free one; every other byte is the fuzzer's.
 #include "FuzzSupport.h"
 
+#include "entities/Alien.h"
+#include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "game/Game.h"
 #include "game/LoadScreen.h"
@@ -36,6 +46,9 @@ constexpr std::size_t NAME_BYTES = 128;
 constexpr std::size_t LEVEL_ID_OFFSET = 144;
 constexpr std::size_t WAYPOINT_FLAG_OFFSET = 148;
 constexpr std::size_t ORDER_OFFSET = 152;
+
+// The one light of every level, as the game's level load places it.
+constexpr float LEVEL_LIGHT_POSITION[3] = {50.0f, 100.0f, 75.0f};
 
 const char* const INIT_SCRIPTS[] = {"FuzzCow_init.lua", "FuzzStatic_init.lua", "Waypoint_init.lua",
                                     "FuzzAlien_init.lua", "FuzzRedneck_init.lua"};
@@ -108,11 +121,40 @@ void writeInitScripts()
     writeRunFile("Lua Scripts/FuzzRedneck_init.lua", "c_EntityCreate('REDNECK') c_EntitySetCollisionCircle(0.4)\n");
 }
 
+// A clock that never moves: every slice of a search then runs it to its end,
+// so that an input always takes the same course.
+double frozenClock()
+{
+    return 0.0;
+}
+
+void huntTheAlien()
+{
+    if (!theAlien)
+        return;
+    const World* world = World::getInstance();
+    const float* alien = theAlien->getFrame()->getOrigin();
+    const int goalX = world->toGridCoordinate(alien[0]);
+    const int goalY = world->toGridCoordinate(alien[2]);
+    const EntityManager::TypeGroups& groups = EntityManager::getInstance()->getEntitiesByType();
+    const auto rednecks = groups.find(&Entity::Type::REDNECK);
+    if (rednecks == groups.end())
+        return;
+    PathFinder* finder = PathFinder::getInstance();
+    finder->setClock(frozenClock);
+    for (const auto& [id, redneck] : rednecks->second) {
+        finder->startSearch(goalX, goalY, redneck);
+        finder->update(1.0f);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     muteGameLog();
+    // The alien and the weapons load their sounds, which opens a device.
+    setenv("ALSOFT_DRIVERS", "null", 1);
     // The load screen swaps buffers after every record; on SDL's dummy
     // driver with a plain surface that swap does nothing.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -129,7 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes(data, data + size);
     keepRecordsLoadable(bytes);
     const std::string path = writeRunFile("Game/Assets/fuzz.lvl", bytes.data(), bytes.size());
-    World::getInstance()->loadLevel(path);
+    World* world = World::getInstance();
+    world->loadLevel(path);
+    world->construct();
+    world->constructShadowWorld(LEVEL_LIGHT_POSITION);
+    PathFinder::getInstance()->reset();
+    huntTheAlien();
     EntityManager::destroyInstance();
     PathFinder::destroyInstance();
     World::destroyInstance();

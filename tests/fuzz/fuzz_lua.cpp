@@ -1,18 +1,23 @@
-// One console line: the input runs as a Lua chunk through the console's
-// entry, with every registered script function, in a small world loaded
-// afresh for it (the alien, an armed redneck, a cow that walks its
-// waypoints, a static entity and a texture-free model to show), then the
-// world is stepped once so that the update functions the line set run. Each
-// input gets a new Lua state.
+// Console lines: each line of the input runs as a Lua chunk through the
+// console's entry, with every registered script function, and the world is
+// stepped once after each, so that the update functions a line set run and
+// what it queued for removal is gone before the next line. Later lines can
+// thus use an entity's id after its removal, aim an effect at an entity
+// that is gone, or call the alien's functions once the alien is. The world
+// is small and loaded afresh for each input (the alien, an armed redneck, a
+// cow that walks its waypoints, a static entity and a texture-free model to
+// show); the init scripts leave the ids of the first four in the globals
+// alien, redneck, cow and static. Each input gets a new Lua state.
 //
-// Limits that make every input end: the state's heap is capped, and a count
-// hook ends a chunk that has run its instruction budget. What a console user
-// may do but a fuzzer must not is taken out of the state: the io and os
-// libraries (files, processes, exit, reading standard input), file and
-// package loading, and debug.sethook and debug.debug (the hook is the
-// budget; debug.debug reads standard input). c_EntityCreate with a name no
-// type bears ends the process by design, so such calls are stopped before
-// they reach it.
+// Limits that make every input end: at most MAX_LINES lines run, the
+// state's heap is capped, and a count hook ends the chunks and update calls
+// once the input has run its instruction budget. What a console user may do
+// but a fuzzer must not is taken out of the state: the io and os libraries
+// (files, processes, exit, reading standard input), file and package
+// loading, and debug.sethook and debug.debug (the hook is the budget;
+// debug.debug reads standard input). c_EntityCreate with a name no type
+// bears ends the process by design, so such calls are stopped before they
+// reach it.
 #include "FuzzSupport.h"
 
 #include "entities/Entity.h"
@@ -44,6 +49,9 @@ namespace {
 constexpr std::size_t LUA_HEAP_LIMIT = 16u << 20;
 constexpr int INSTRUCTIONS_PER_HOOK = 1000;
 constexpr int HOOKS_PER_INPUT = 500;
+// Enough for a line that creates an entity, one that removes it and a few
+// that use what is left; each costs a frame.
+constexpr std::size_t MAX_LINES = 16;
 
 struct Budget {
     std::size_t bytesInUse = 0;
@@ -155,13 +163,15 @@ void writeWorld()
                  "  local x, z = c_EntityGetCurrentWaypoint()\n"
                  "  if c_EntityMoveTowardsPoint(x, z) then c_EntityNextWaypoint() end\n"
                  "end\n"
-                 "c_EntityCreate('COW') c_EntitySetCollisionCircle(0.5) c_EntitySetSpeed(0.6)\n"
+                 "cow = c_EntityCreate('COW') c_EntitySetCollisionCircle(0.5) c_EntitySetSpeed(0.6)\n"
                  "c_EntitySetUpdateFunction('FuzzCow_update')\n");
-    writeRunFile("Lua Scripts/FuzzStatic_init.lua", "c_EntityCreate('STATIC') c_EntitySetCollisionCircle(0.4)\n");
+    writeRunFile("Lua Scripts/FuzzStatic_init.lua",
+                 "static = c_EntityCreate('STATIC') c_EntitySetCollisionCircle(0.4)\n");
     writeRunFile("Lua Scripts/FuzzAlien_init.lua",
-                 "c_EntityCreate('ALIEN') c_EntitySetCollisionCircle(0.4) c_AlienSetTheAlien(c_EntityGetID())\n");
-    writeRunFile("Lua Scripts/FuzzRedneck_init.lua", "c_EntityCreate('REDNECK') c_EntitySetCollisionCircle(0.4)\n"
-                                                     "c_RedneckConfigureWeapon(12, 8, 0.1, false)\n");
+                 "alien = c_EntityCreate('ALIEN') c_EntitySetCollisionCircle(0.4) c_AlienSetTheAlien(alien)\n");
+    writeRunFile("Lua Scripts/FuzzRedneck_init.lua",
+                 "redneck = c_EntityCreate('REDNECK') c_EntitySetCollisionCircle(0.4)\n"
+                 "c_RedneckConfigureWeapon(12, 8, 0.1, false)\n");
     writeRunFile("Game/Assets/fuzz/box.rtg",
                  "HIERARCHY_LIST 1 1\n0 - box\nltm3: 0 0 0 1\nEND_HIERARCHY_LIST\n"
                  "ANIMATION_LIST\nFRAME 0\nOBJECT box\nltm3: 0 0 0 1\nEND_ANIMATION_LIST\n"
@@ -210,14 +220,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     luaState = newSandboxedState();
     World::getInstance()->loadLevel(levelPath);
-    std::string line(reinterpret_cast<const char*>(data), size);
-    runConsoleCommand(nullptr, &line[0]);
-    // The frame's update runs under the same budget: a line may have set an
-    // update function that never returns.
-    // The step's own calls between the update functions are not protected
-    // from a full heap, so it runs only while the line left room.
-    if (budget.bytesInUse < LUA_HEAP_LIMIT / 2)
-        EntityManager::getInstance()->update();
+    std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
+    std::string line;
+    for (std::size_t lines = 0; lines < MAX_LINES && std::getline(input, line); ++lines) {
+        runConsoleCommand(nullptr, line.data());
+        // The frame's update runs under the same budget: a line may have
+        // set an update function that never returns.
+        // The step's own calls between the update functions are not
+        // protected from a full heap, so it runs only while the line left
+        // room.
+        if (budget.bytesInUse < LUA_HEAP_LIMIT / 2)
+            EntityManager::getInstance()->update();
+    }
     tearDownWorld();
     lua_close(luaState);
     luaState = nullptr;

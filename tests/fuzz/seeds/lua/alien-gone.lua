@@ -1,0 +1,6 @@
+function hunt() c_RedneckConfigureWeapon(12, 8, 0.1, true) c_RedneckInitiateWeapon() c_RedneckCheckSight(10, 90) c_RedneckCheckHearing(10) c_RedneckMakePath(1, 1) end c_EntitySetUpdateFunction(redneck, 'hunt')
+c_EntityRemoveAndDelete(alien - 2) c_EntityRemoveAndDelete(redneck - 1)
+c_AlienConfigureProbe(2, 5, 0.2) c_AlienIsProbing() c_AlienSetCloneTime(1) c_CalculateCoordInFrontOfAlien(1)
+c_EntityRemoveAndDelete(alien)
+c_AlienSetNoise(1) c_AlienSetCloneTime(1) c_AlienRegisterHit() c_CalculateCoordInFrontOfAlien(1) v()
+c_EntityDistanceToAlien() c_RedneckGetAlienPos() c_AlienSetTheAlien(alien) c_AlienSetShouldUpdate(true) makeParticle('a', alien)

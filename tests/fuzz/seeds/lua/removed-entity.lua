@@ -1,0 +1,5 @@
+id = c_EntityCreate('COW') c_EntitySetUpdateFunction('FuzzCow_update') c_TimerCreate('t', id)
+c_EntityRemoveAndDelete(id) c_EntityRemoveAndDelete(cow)
+c_EntitySetSpeed(1, id) c_EntitySetPosition(1, 1, id) c_EntityGetPosition(id) c_EntitySetCollisionCircle(1, id)
+c_EntitySetUpdateFunction(id, 'FuzzCow_update') c_EntityCollideAndRespond(cow) c_TimerGetElapsedSeconds('t', id)
+c_EntityRemoveAndDelete(id) c_EntityGetCurrentCollidee() c_EntityNextCollidee()

@@ -1,0 +1,5 @@
+aura = makeParticle('a', cow) beam = makeParticle('b', redneck) splat = makeParticle('s', static)
+c_EntityRemoveAndDelete(cow) c_EntityRemoveAndDelete(redneck) c_EntityRemoveAndDelete(static)
+c_BeamUpIsComplete(beam) c_BloodsplatIsComplete(splat) particle(aura, 'emitr', 2, 3)
+c_EntityRemoveAndDelete(aura) c_EntityRemoveAndDelete(beam)
+c_BeamUpIsComplete(beam) particle(splat, 'p', 1, 2, 3)
