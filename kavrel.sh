@@ -82,8 +82,9 @@ case "${1:-}" in
         # Mesa unloads its driver when a display closes, and what the
         # driver's globals pointed to would then look leaked: preloaded, the
         # driver stays (ahead of the sanitizer runtime, which does not mind).
+        # What SDL_console keeps is marked by another preloaded file.
         # The heap-limit tests need failed allocations to return null.
-        preload="$PWD/build-sanitize/libjit_frames_unregistered.so"
+        preload="$PWD/build-sanitize/libjit_frames_unregistered.so $PWD/build-sanitize/libconsole_kept_memory.so"
         for dir in /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri; do
             if [ -f "$dir/swrast_dri.so" ]; then
                 preload="$dir/swrast_dri.so $preload"
