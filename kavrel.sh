@@ -82,8 +82,16 @@ case "${1:-}" in
         # Mesa unloads its driver when a display closes, and what the
         # driver's globals pointed to would then look leaked: preloaded, the
         # driver stays (ahead of the sanitizer runtime, which does not mind).
+        # What SDL_console keeps is marked by another preloaded file.
         # The heap-limit tests need failed allocations to return null.
-        preload="$PWD/build-sanitize/libjit_frames_unregistered.so"
+        # LD_PRELOAD and the sanitizers' options split at spaces and colons:
+        # the files they name are reached through links in a folder whose
+        # path has neither, wherever the checkout lies.
+        links=$(mktemp -d /tmp/kavrel-sanitize.XXXXXX)
+        trap 'rm -rf "$links"' EXIT
+        ln -s "$PWD/build-sanitize/libjit_frames_unregistered.so" "$PWD/build-sanitize/libconsole_kept_memory.so" \
+            "$PWD/tests/support/lsan.supp" "$links/"
+        preload="$links/libjit_frames_unregistered.so $links/libconsole_kept_memory.so"
         for dir in /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri; do
             if [ -f "$dir/swrast_dri.so" ]; then
                 preload="$dir/swrast_dri.so $preload"
@@ -91,10 +99,10 @@ case "${1:-}" in
             fi
         done
         export LD_PRELOAD="$preload"
-        export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+        export LSAN_OPTIONS="suppressions=$links/lsan.supp:print_suppressions=0"
         export ASAN_OPTIONS="allocator_may_return_null=1:fast_unwind_on_malloc=0:verify_asan_link_order=0"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-        exec ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+        ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
         ;;
     fuzz)
         shift
@@ -102,7 +110,6 @@ case "${1:-}" in
         install_missing_packages
         seconds=${1:-60}
         [ $# -eq 0 ] || shift
-        export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
         CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKAVREL_FUZZ=ON -DKAVREL_BUILD_TESTS=OFF \
             -DKAVREL_BUILD_BENCH=OFF
         cmake --build build-fuzz -j "$jobs"

@@ -131,11 +131,17 @@ toggle_console() {
     fail "the console key combination did not reach $1"
 }
 
-# Waits up to $2 tenths of a second for the text in the game's output.
+# What the game has printed so far cannot answer the next wait_output: each
+# check sees only what its own step makes the game print.
+output_mark=0
+mark_output() { output_mark=$(wc -c <"$out"); }
+
+# wait_output LINE TENTHS: waits that long for the game to print the line
+# (trailing blanks and carriage returns aside) after the last mark_output.
 wait_output() {
     tries=0
     while [ "$tries" -lt $(($2 * slowdown)) ]; do
-        grep -qF "$1" "$out" && return 0
+        tail -c +$((output_mark + 1)) "$out" | tr -d '\r' | sed 's/[[:blank:]]*$//' | grep -qxF "$1" && return 0
         sleep 0.1
         tries=$((tries + 1))
     done
@@ -163,7 +169,8 @@ play_for() {
         press s
         hold Right 0.5
         toggle_console long_play_console is_console_open
-        console_line "cout(\"round $round visas \" .. c_getNumberOfVisas())"
+        mark_output
+        console_line "cout(\"round $round visas \" .. c_getNumberOfVisas() .. \"\\n\")"
         wait_output "round $round visas 2" 50 || fail "round $round of the long play: the console did not answer"
         toggle_console long_play_console_closed is_console_closed
     done
@@ -213,6 +220,7 @@ await sound_back_to_options 50 is_options || fail "Back on the sound screen did 
 
 # Controls: the press that opens the screen opens the binding dialogue; k
 # chooses the keyboard and w binds UP.
+mark_output
 click 133 415
 press k
 press w
@@ -234,8 +242,9 @@ expect play "the third visa" 146 56 $VISA
 
 # The console shows and runs what is typed as Lua.
 toggle_console console is_console_open
-console_line 'cout("x")'
-wait_output "x" 20 || fail "cout(\"x\") did not reach standard output"
+mark_output
+console_line 'cout("console " .. 6 * 7 .. "\n")'
+wait_output "console 42" 20 || fail "the console line did not run as Lua to standard output"
 console_line 'c_AlienRegisterHit()'
 toggle_console console_closed is_console_closed
 [ "$play_seconds" -eq 0 ] || play_for "$play_seconds"
@@ -248,8 +257,9 @@ click 400 375
 await resumed 50 is_play || fail "Start did not resume play"
 near resumed 146 56 $VISA && fail "resumed: the third visa is back, as after a reload"
 toggle_console resumed_console is_console_open
-console_line 'cout("visas " .. c_getNumberOfVisas())'
-wait_output "visas 2" 20 || fail "Start reloaded the level instead of resuming it"
+mark_output
+console_line 'cout("visas after resuming " .. c_getNumberOfVisas() .. "\n")'
+wait_output "visas after resuming 2" 20 || fail "Start reloaded the level instead of resuming it"
 
 # Taking the last visa begins the ending; the statistics page follows the
 # beam-up.

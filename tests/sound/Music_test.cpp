@@ -1,5 +1,5 @@
-// Music bookkeeping on OpenAL Soft's null driver, which consumes the queued
-// buffers in real time as a sound card would.
+// Music bookkeeping on the loopback device, which consumes the queued buffers
+// as a sound card would, by as much audio as each test lets play.
 #include "SoundTestSupport.h"
 
 #include <AL/al.h>
@@ -91,13 +91,13 @@ TEST_F(MusicTest, TheMenusCanRestoreTheTrackTheyInterrupted)
     EXPECT_EQ(manager->getMusicVolume(), 100);
     EXPECT_TRUE(manager->isMusicLooping());
     EXPECT_FLOAT_EQ(gainOf(game), 100 / 128.0f);
-    EXPECT_GT(before, 0.25f);
-    EXPECT_LT(playedSeconds(game), 0.05f) << "starts again from the beginning";
+    EXPECT_NEAR(before, 0.5f, 0.01f) << "played on, unrefilled, beside the other track";
+    EXPECT_EQ(playedSeconds(game), 0.0f) << "starts again from the beginning";
     EXPECT_TRUE(manager->isPlaying(game));
 
     runGameLoop(*manager, 0.3f);
     manager->playMusic(game, 32, false);
-    EXPECT_LT(playedSeconds(game), 0.05f) << "the current track starts again too";
+    EXPECT_EQ(playedSeconds(game), 0.0f) << "the current track starts again too";
     EXPECT_FLOAT_EQ(gainOf(game), 32 / 128.0f);
     EXPECT_FALSE(manager->isMusicLooping());
     EXPECT_TRUE(manager->isPlaying(game));

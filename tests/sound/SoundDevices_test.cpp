@@ -1,55 +1,59 @@
 // The sound that comes out, and machines whose audio differs: no device at
-// all, or fewer sources than the pool needs. OpenAL Soft reads its
-// configuration once per process, when the first device opens, so every
-// configuration needs a process of its own; CTest runs each case alone. Run
-// by hand, the cases of the first configuration used run and the others skip.
+// all, or fewer sources than the pool needs. The sound is what the loopback
+// device mixed; the other machines are OpenAL Soft configurations, which it
+// reads once per process, when the first device opens, so every choice of
+// device needs a process of its own; CTest runs each case alone. Run by hand,
+// the cases of the first choice used run and the others skip.
+#include "LoopbackDevice.h"
 #include "SoundTestSupport.h"
 #include "entities/Entity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Outlives every test of the process: the configuration and the wave
-// writer's output.
+// Outlives every test of the process: the configuration.
 const TestTree& processFolder()
 {
     static const TestTree folder;
     return folder;
 }
 
-const std::string WAVE_FILE = processFolder().path("output.wav");
+// The choice of the loopback device, which needs no configuration.
+const std::string LOOPBACK = "";
 
-// Points OpenAL Soft at the configuration; false when this process opened
-// its devices with another one already.
-bool useAudioConfig(const std::string& config)
+// Points OpenAL Soft at the configuration, or keeps the loopback device;
+// false when this process opened its devices with another choice already.
+bool useAudioDevice(const std::string& config)
 {
-    static std::string chosen;
-    if (chosen.empty()) {
+    static std::optional<std::string> chosen;
+    if (!chosen) {
         chosen = config;
-        setenv("ALSOFT_CONF", processFolder().write("alsoft.conf", config).c_str(), 1);
-        // The variable would take precedence over the configured drivers.
-        unsetenv("ALSOFT_DRIVERS");
+        if (config != LOOPBACK) {
+            useConfiguredDevice();
+            setenv("ALSOFT_CONF", processFolder().write("alsoft.conf", config).c_str(), 1);
+            // The variable would take precedence over the configured drivers.
+            unsetenv("ALSOFT_DRIVERS");
+        }
     }
-    return chosen == config;
+    return *chosen == config;
 }
 
-class ConfiguredAudioTest : public SoundTest {
+class AudioDeviceTest : public SoundTest {
 protected:
-    explicit ConfiguredAudioTest(std::string config) : config(std::move(config)) {}
+    explicit AudioDeviceTest(std::string config) : config(std::move(config)) {}
 
     void SetUp() override
     {
-        if (!useAudioConfig(config))
+        if (!useAudioDevice(config))
             GTEST_SKIP() << "needs a process of its own, as CTest runs it";
     }
 
@@ -57,19 +61,14 @@ private:
     std::string config;
 };
 
-// ---- what the wave writer wrote ----
-
-// OpenAL Soft's wave writer mixes in real time into 44.1 kHz stereo floats;
-// the file's lengths are written when the device closes.
-const std::string WAVE_CONFIG = "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
-                                "sample-type = float32\n[wave]\nfile = " + WAVE_FILE + "\n";
+// ---- what the loopback device mixed ----
 
 // Quieter than this (-60 dB of full scale) counts as silence.
 constexpr float SILENCE = 1e-3f;
 
 constexpr double TWO_PI = 6.283185307179586;
 
-// The left channel of a capture; every sound played here is centred.
+// The left channel of what was mixed; every sound played here is centred.
 struct Capture {
     double rate = 0.0;
     std::vector<float> left;
@@ -80,46 +79,6 @@ struct Capture {
         return std::min(left.size(), static_cast<std::size_t>(std::max(0.0, second) * rate));
     }
 };
-
-template <typename T>
-T readLittleEndian(const std::string& bytes, std::size_t offset)
-{
-    T value{};
-    if (offset + sizeof value <= bytes.size())
-        std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
-
-Capture readCapture(const std::string& path)
-{
-    const std::string bytes = readFile(path);
-    Capture capture;
-    EXPECT_EQ(bytes.compare(0, 4, "RIFF"), 0);
-    EXPECT_EQ(bytes.compare(8, 4, "WAVE"), 0);
-    std::uint16_t channels = 0;
-    std::uint16_t bits = 0;
-    for (std::size_t chunk = 12; chunk + 8 <= bytes.size();) {
-        const std::string id = bytes.substr(chunk, 4);
-        const std::size_t size = readLittleEndian<std::uint32_t>(bytes, chunk + 4);
-        const std::size_t body = chunk + 8;
-        if (id == "fmt ") {
-            channels = readLittleEndian<std::uint16_t>(bytes, body + 2);
-            capture.rate = readLittleEndian<std::uint32_t>(bytes, body + 4);
-            bits = readLittleEndian<std::uint16_t>(bytes, body + 14);
-        } else if (id == "data") {
-            EXPECT_EQ(channels, 2);
-            EXPECT_EQ(bits, 32);
-            const std::size_t frames = std::min(size, bytes.size() - body) / (2 * sizeof(float));
-            capture.left.resize(frames);
-            for (std::size_t i = 0; i < frames; ++i)
-                capture.left[i] = readLittleEndian<float>(bytes, body + i * 2 * sizeof(float));
-            return capture;
-        }
-        chunk = body + size;
-    }
-    ADD_FAILURE() << "no audio in " << path;
-    return capture;
-}
 
 // From the first to the last sample louder than silence, in seconds.
 struct Span {
@@ -182,16 +141,17 @@ double toneShare(const Capture& capture, double from, double to, double hz)
     return power > 0.0 ? 2.0 * std::norm(sum) / (n * power) : 0.0;
 }
 
-class WaveOutputTest : public ConfiguredAudioTest {
+class WaveOutputTest : public AudioDeviceTest {
 protected:
-    WaveOutputTest() : ConfiguredAudioTest(WAVE_CONFIG) {}
+    WaveOutputTest() : AudioDeviceTest(LOOPBACK) {}
 
     // What came out of a device opened for the call and closed after it.
     Capture record(const std::function<void(SoundManager&)>& play)
     {
         play(*SoundManager::getInstance());
+        Capture capture{LOOPBACK_RATE, loopbackLeftChannel()};
         SoundManager::destroyInstance();
-        return readCapture(WAVE_FILE);
+        return capture;
     }
 };
 
@@ -275,9 +235,9 @@ TEST_F(WaveOutputTest, ASwitchedTrackTakesOverOnceTheOtherHasPlayedOut)
 
 // ---- no device ----
 
-class NoDeviceTest : public ConfiguredAudioTest {
+class NoDeviceTest : public AudioDeviceTest {
 protected:
-    NoDeviceTest() : ConfiguredAudioTest("[general]\ndrivers = nosuchdriver\n") {}
+    NoDeviceTest() : AudioDeviceTest("[general]\ndrivers = nosuchdriver\n") {}
 };
 
 TEST_F(NoDeviceTest, EveryOperationDoesNothingAndTheGameGoesOn)
@@ -318,9 +278,9 @@ TEST_F(NoDeviceTest, EveryOperationDoesNothingAndTheGameGoesOn)
 
 // ---- fewer sources than the pool needs ----
 
-class SmallSourceLimitTest : public ConfiguredAudioTest {
+class SmallSourceLimitTest : public AudioDeviceTest {
 protected:
-    SmallSourceLimitTest() : ConfiguredAudioTest("[general]\ndrivers = null\nsources = 8\n") {}
+    SmallSourceLimitTest() : AudioDeviceTest("[general]\ndrivers = null\nsources = 8\n") {}
 };
 
 TEST_F(SmallSourceLimitTest, EffectsFindNoSourceAndMusicPlaysUntilTheSourcesRunOut)

@@ -1,5 +1,5 @@
-// Effects, the source pool, the listener and shutdown, on OpenAL Soft's null
-// driver: it mixes in real time, so sources play and finish, but is silent.
+// Effects, the source pool, the listener and shutdown, on the loopback
+// device: sources play and finish as the tests let time pass.
 #include "SoundTestSupport.h"
 #include "entities/Entity.h"
 

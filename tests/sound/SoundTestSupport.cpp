@@ -1,11 +1,10 @@
 #include "SoundTestSupport.h"
 
 #include "Dsp.h"
+#include "LoopbackDevice.h"
 #include "Wave.h"
-#include "core/Timer.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +12,9 @@
 
 namespace {
 
-// Short enough that a refill comes well before two 65536-byte buffers run out.
-constexpr Uint32 GAME_LOOP_PASS_MS = 5;
+// 5 ms: short enough that a refill comes well before two 65536-byte buffers
+// run out.
+constexpr int GAME_LOOP_PASS_FRAMES = LOOPBACK_RATE / 200;
 
 // The root of the tree, once Assets/Sounds/ exists in it.
 std::string withSoundFolder(const TestTree& tree)
@@ -66,10 +66,10 @@ void SoundTest::writeTrack(const std::string& name, double frequency, double sec
 
 void runGameLoop(SoundManager& manager, float seconds)
 {
-    const Timer clock;
-    while (clock.getElapsedSeconds() < seconds) {
+    const long frames = std::lround(seconds * LOOPBACK_RATE);
+    for (long mixed = 0; mixed < frames; mixed += GAME_LOOP_PASS_FRAMES) {
         manager.updateMusic();
-        SDL_Delay(GAME_LOOP_PASS_MS);
+        mixLoopback(static_cast<int>(std::min<long>(GAME_LOOP_PASS_FRAMES, frames - mixed)));
     }
 }
 

@@ -2,8 +2,8 @@
 #define KAVREL_TESTS_SOUND_SOUNDTESTSUPPORT_H
 
 // What every sound test needs: a working directory of its own with
-// Assets/Sounds/ in it, sound files made on the spot, real time passing as it
-// does in the game loop, and the log lines a call writes.
+// Assets/Sounds/ in it, sound files made on the spot, the game loop's passes
+// with the audio that plays meanwhile, and the log lines a call writes.
 
 #include "sound/SoundManager.h"
 #include "support/TestTree.h"
@@ -41,8 +41,9 @@ private:
     WorkingDirectory inTree;
 };
 
-// Lets that many seconds of real time pass the way the game loop does:
-// one SoundManager::updateMusic after every pass of a few milliseconds.
+// Lets that many seconds of audio play the way they do in the game loop: one
+// SoundManager::updateMusic before every few milliseconds mixed on the
+// loopback device (see LoopbackDevice.h).
 void runGameLoop(SoundManager& manager, float seconds);
 
 // How many of this process's file descriptors are open on the file.

@@ -3,9 +3,11 @@
 #include <png.h>
 #include <jpeglib.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,44 +47,55 @@ void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int by
         out.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-}  // namespace
-
-bool writePng(const std::string& path, const Image& image, bool alpha)
+// libpng and libjpeg report an error by a longjmp back to the setjmp of the
+// function that encodes, which skips the destructors of everything made after
+// it: those functions hold only plain data, and the rows they encode are made
+// by their callers.
+bool encodePng(std::FILE* file, const Image& image, bool alpha, const std::uint8_t* rows)
 {
-    File file = openForWriting(path);
-    if (!file)
-        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fprintf(stderr, "cannot encode %s\n", path.c_str());
         return false;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_set_IHDR(png, info, image.width(), image.height(), 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const std::vector<std::uint8_t> rgb = alpha ? std::vector<std::uint8_t>() : rgbRows(image);
     const std::size_t stride = std::size_t(image.width()) * (alpha ? 4 : 3);
-    const std::uint8_t* base = alpha ? image.pixels().data() : rgb.data();
     for (int y = 0; y < image.height(); ++y)
-        png_write_row(png, const_cast<png_bytep>(base + stride * y));
+        png_write_row(png, const_cast<png_bytep>(rows + stride * y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-bool writeJpeg(const std::string& path, const Image& image, int quality)
+// libjpeg's own error handler ends the process; this one prints the message
+// as that one does and jumps back to the encoder.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf encoder;
+};
+
+[[noreturn]] void leaveEncoder(j_common_ptr cinfo)
 {
-    File file = openForWriting(path);
-    if (!file)
-        return false;
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->encoder, 1);
+}
+
+bool encodeJpeg(std::FILE* file, const Image& image, int quality, const std::uint8_t* rows)
+{
     jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
+    JpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = leaveEncoder;
+    if (setjmp(errors.encoder)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
     jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file.get());
+    jpeg_stdio_dest(&cinfo, file);
     cinfo.image_width = image.width();
     cinfo.image_height = image.height();
     cinfo.input_components = 3;
@@ -90,14 +103,56 @@ bool writeJpeg(const std::string& path, const Image& image, int quality)
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    const std::vector<std::uint8_t> rgb = rgbRows(image);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&rgb[std::size_t(cinfo.next_scanline) * image.width() * 3]);
+        JSAMPROW row = const_cast<JSAMPROW>(&rows[std::size_t(cinfo.next_scanline) * image.width() * 3]);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return true;
+}
+
+// Closes the file; false, with a message, when any of what was written did not
+// reach it. A full disk often shows only here, when the last of the buffer is
+// flushed.
+bool closeWritten(File file, const std::string& path)
+{
+    std::FILE* const stream = file.release();
+    const bool failedBefore = std::ferror(stream) != 0;
+    const bool closed = std::fclose(stream) == 0;
+    if (failedBefore || !closed) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const Image& image, bool alpha)
+{
+    File file = openForWriting(path);
+    if (!file)
+        return false;
+    const std::vector<std::uint8_t> rgb = alpha ? std::vector<std::uint8_t>() : rgbRows(image);
+    if (!encodePng(file.get(), image, alpha, alpha ? image.pixels().data() : rgb.data())) {
+        std::fprintf(stderr, "cannot encode %s\n", path.c_str());
+        return false;
+    }
+    return closeWritten(std::move(file), path);
+}
+
+bool writeJpeg(const std::string& path, const Image& image, int quality)
+{
+    File file = openForWriting(path);
+    if (!file)
+        return false;
+    const std::vector<std::uint8_t> rgb = rgbRows(image);
+    if (!encodeJpeg(file.get(), image, quality, rgb.data())) {
+        std::fprintf(stderr, "cannot encode %s\n", path.c_str());
+        return false;
+    }
+    return closeWritten(std::move(file), path);
 }
 
 bool writeBmp(const std::string& path, const Image& image)
@@ -134,5 +189,9 @@ bool writeBmp(const std::string& path, const Image& image)
         for (; written < rowBytes; ++written)
             out.push_back(0);
     }
-    return std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
+    if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return closeWritten(std::move(file), path);
 }
