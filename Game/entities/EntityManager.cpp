@@ -298,7 +298,7 @@ void EntityManager::dumpEntitiesByType() const
     std::fflush(stdout);
 }
 
-void EntityManager::loadEntities(std::vector<EntityData> records)
+void EntityManager::loadEntities(const std::vector<EntityData>& records)
 {
     LoadScreen* screen = LoadScreen::getInstance();
     screen->progress = 0.0f;

@@ -131,7 +131,7 @@ public:
     // a script that leaves no current entity, logs its line and ends the
     // process with exit code 1; a name that is absolute or has a ".."
     // component is refused with a log line and is not run, as if missing.
-    void loadEntities(std::vector<EntityData> records);
+    void loadEntities(const std::vector<EntityData>& records);
     // One frame of every entity (see above). Called once per play frame.
     void update();
 
