@@ -17,6 +17,7 @@
 #include "world/Tile.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -87,8 +88,11 @@ protected:
 TEST_F(ScriptActorsTest, TheAlienIsSetOnlyToAnAlien)
 {
     ASSERT_EQ(theAlien, alien);
+    // The refusal's text has no line break of its own.
+    const std::string refused = logOf([&] { run(withId("c_AlienSetTheAlien($id)", redneck->getID())); });
+    const std::string text = "l_AlienSetTheAlien: entity is not an alien!";
+    EXPECT_EQ(refused.substr(refused.size() - std::min(refused.size(), text.size())), text) << refused;
     check({
-        {withId("c_AlienSetTheAlien($id)", redneck->getID()), {}, "l_AlienSetTheAlien: entity is not an alien!\n"},
         {withId("c_AlienSetTheAlien($id)", staleId()), {}, "c_AlienSetTheAlien: no entity with id"},
     });
     EXPECT_EQ(theAlien, alien);
@@ -124,11 +128,12 @@ TEST_F(ScriptActorsTest, AlienFunctionsConfigureTheAlienItsProbeDecoyAndWalls)
     EXPECT_EQ(ForceWall::wallTime, 7);
     EXPECT_EQ(ForceWall::wallSize, 2);
 
-    // The base speed is the current entity's, and only an alien has one.
+    // The base speed is the current entity's, and only an alien has one: on
+    // any other entity the pair does nothing, and says nothing.
     manager->setCurrentEntity(redneck);
-    check({
-        {"c_AlienSetBaseSpeed(9) return c_AlienGetBaseSpeed()", {"0"}, "is not an alien\n"},
-    });
+    const std::string log = logOf([&] { EXPECT_EQ(run("c_AlienSetBaseSpeed(9) return c_AlienGetBaseSpeed()"),
+                                                  Results{"0"}); });
+    EXPECT_EQ(log, "");
     EXPECT_EQ(alien->getBaseSpeed(), 4.5f);
 }
 

@@ -204,6 +204,12 @@ TEST_F(ScriptSoundTest, EffectsLoadOncePlayFlatOrAtTheCurrentEntityAndStop)
     const std::string relative = withId("return c_PlaySoundRelative($id, 64, 0, 99)", std::stoi(id));
     make("COW", 2.0f, 3.0f);
     EXPECT_NE(run(relative), Results{"0"});
+    // Its fourth value is taken and ignored, whatever it is.
+    for (const char* extra : {"0 / 0", "{}", "1e300"}) {
+        const std::string call = withId("return c_PlaySoundRelative($id, 64, 0, ", std::stoi(id)) + extra + ")";
+        const std::string log = logOf([&] { EXPECT_NE(run(call), Results{"0"}) << call; });
+        EXPECT_EQ(log.find("<ERROR>"), std::string::npos) << call << " logged:\n" << log;
+    }
     // A console line between frames may find no entity current.
     manager->setCurrentEntity(nullptr);
     check({{relative, {"0"}, "c_PlaySoundRelative: no current entity\n"}});
