@@ -191,7 +191,8 @@
                                   of a particle entity's beam-up or splat
     c_SetTimeStat(seconds), c_IncrementAbductedStat(n),
     c_IncrementTimesSpottedStat(n), c_IncrementTimesHeardStat(n),
-    c_IncrementCattleAbducted(n)  the game's statistics; negative n too
+    c_IncrementCattleAbducted(n)  the game's statistics; negative n too. A
+                                  sum beyond the range of int stays at its end.
 
   The developer's functions; text goes out as it stands, percent signs too:
 

@@ -123,7 +123,8 @@ int c_AlienRegisterAbductedRedneck(lua_State*)
     HudManager* hud = HudManager::getInstance();
     hud->setAbducted(hud->getAbducted() + 1);
     OutroScreen& stats = Game::getInstance()->stats;
-    stats.setRednecksAbducted(stats.getRednecksAbducted() + 1);
+    // c_IncrementAbductedStat may have taken the statistic to its largest.
+    stats.setRednecksAbducted(saturatingAdd(stats.getRednecksAbducted(), 1));
     return 0;
 }
 

@@ -124,7 +124,8 @@ const Effect* effectAt(lua_State* L, const char* kind, const char* function)
     return effect;
 }
 
-// Adds the whole number at -1 to one of the level's statistics.
+// Adds the whole number at -1 to one of the level's statistics, which stays
+// at the end of the range of int that the sum would pass.
 void incrementStatistic(lua_State* L, int (OutroScreen::*get)() const, void (OutroScreen::*set)(int),
                         const char* function)
 {
@@ -132,7 +133,7 @@ void incrementStatistic(lua_State* L, int (OutroScreen::*get)() const, void (Out
     if (!increment)
         return;
     OutroScreen& stats = Game::getInstance()->stats;
-    (stats.*set)((stats.*get)() + *increment);
+    (stats.*set)(saturatingAdd((stats.*get)(), *increment));
 }
 
 }  // namespace

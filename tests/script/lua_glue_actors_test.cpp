@@ -168,6 +168,12 @@ TEST_F(ScriptActorsTest, TheHudCountersAndStatisticsFollowHitsAbductionsAndProbe
     });
     EXPECT_EQ(hud->getAbducted(), 6);
     EXPECT_EQ(Game::getInstance()->stats.getRednecksAbducted(), 6);
+
+    // A script may have taken the statistic to its largest already.
+    Game::getInstance()->stats.setRednecksAbducted(2147483647);
+    run("c_AlienRegisterAbductedRedneck()");
+    EXPECT_EQ(Game::getInstance()->stats.getRednecksAbducted(), 2147483647);
+    EXPECT_EQ(hud->getAbducted(), 7);
 }
 
 TEST_F(ScriptActorsTest, WithoutAnAlienTheAlienFunctionsChangeNothingAndReturnTheirFailureResults)

@@ -163,6 +163,29 @@ TEST_F(ScriptWorldTest, StatisticsAreSetAndIncrementedByWholeNumbers)
     EXPECT_EQ(stats.getCattleMutilated(), 2);
 }
 
+TEST_F(ScriptWorldTest, StatisticsStayAtTheEndsOfTheirRange)
+{
+    const OutroScreen& stats = Game::getInstance()->stats;
+    const struct {
+        const char* function;
+        int (OutroScreen::*get)() const;
+    } statistics[] = {
+        {"c_IncrementAbductedStat", &OutroScreen::getRednecksAbducted},
+        {"c_IncrementTimesSpottedStat", &OutroScreen::getTimesSpotted},
+        {"c_IncrementTimesHeardStat", &OutroScreen::getTimesHeard},
+        {"c_IncrementCattleAbducted", &OutroScreen::getCattleMutilated},
+    };
+    for (const auto& statistic : statistics) {
+        const std::string f = statistic.function;
+        run(f + "(2147483647) " + f + "(1)");
+        EXPECT_EQ((stats.*statistic.get)(), 2147483647) << f;
+        run(f + "(-2147483647) " + f + "(-2147483648) " + f + "(-2147483648)");
+        EXPECT_EQ((stats.*statistic.get)(), -2147483647 - 1) << f;
+        run(f + "(2147483647)");
+        EXPECT_EQ((stats.*statistic.get)(), -1) << f << ": the way back from the end is exact";
+    }
+}
+
 // Sound on OpenAL Soft's null driver, from files in Assets/Sounds of the
 // test's folder.
 class ScriptSoundTest : public ScriptWorldTest {
