@@ -1,6 +1,7 @@
 #include "script/LuaCompat.h"
 
 #include "platform/DataPath.h"
+#include "script/ScriptTimeLimit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -123,7 +124,7 @@ void reportFailure(lua_State* L)
     lua_getglobal(L, "_ALERT");
     if (lua_isfunction(L, -1)) {
         lua_insert(L, -2);
-        if (lua_pcall(L, 1, 0, 0) != 0)
+        if (protectedCallWithTimeLimit(L, 1, 0, 0) != 0)
             printErrorLine(L, "(error in _ALERT)");
         return;
     }
@@ -134,7 +135,7 @@ void reportFailure(lua_State* L)
 int runLoadedChunk(lua_State* L, int status, int base)
 {
     if (status == 0)
-        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+        status = protectedCallWithTimeLimit(L, 0, LUA_MULTRET, 0);
     if (status != 0)
         reportFailure(L);
     lua_settop(L, base);
