@@ -1,12 +1,14 @@
 #include "script/ScriptTimeLimit.h"
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
 // Instructions between two looks at the clock when no earlier hook sets the
-// count: reading the clock this seldom costs a script nothing measurable,
-// and a runaway loop is still seen within a fraction of a millisecond of its
+// count. Nearly every call ends before the first look and never reads the
+// clock, which would cost about as much as a short update function; a
+// runaway loop is still seen within a fraction of a millisecond of its
 // deadline.
 constexpr int INSTRUCTIONS_PER_CHECK = 10000;
 constexpr double MILLISECONDS_PER_SECOND = 1000.0;
@@ -21,7 +23,8 @@ double steadyMilliseconds()
 // while none runs), and the hook that was set on the state before it.
 struct RunningCall {
     lua_State* state = nullptr;
-    double startMs = 0.0;
+    // The clock at the hook's first look, which starts the call's time.
+    std::optional<double> startMs;
     // The script has been told to stop; it still runs only if it caught that.
     bool stopping = false;
     lua_Hook earlierHook = nullptr;
@@ -61,7 +64,10 @@ void timeLimitHook(lua_State* L, lua_Debug* event)
             lua_sethook(L, timeLimitHook, lua_gethookmask(L), 1);
             raiseStop(L);
         }
-        if (timeLimitClock() - running.startMs > SCRIPT_TIME_LIMIT_SECONDS * MILLISECONDS_PER_SECOND) {
+        const double now = timeLimitClock();
+        if (!running.startMs) {
+            running.startMs = now;
+        } else if (now - *running.startMs > SCRIPT_TIME_LIMIT_SECONDS * MILLISECONDS_PER_SECOND) {
             running.stopping = true;
             raiseStop(L);
         }
@@ -73,8 +79,6 @@ void timeLimitHook(lua_State* L, lua_Debug* event)
 void startTiming(lua_State* L)
 {
     running.state = L;
-    running.startMs = timeLimitClock();
-    running.stopping = false;
     running.earlierHook = lua_gethook(L);
     running.earlierMask = running.earlierHook ? lua_gethookmask(L) : 0;
     running.earlierCount = lua_gethookcount(L);

@@ -6,11 +6,13 @@
   Lua (a console line, an init script, the tile amplification script, the
   level-end hook, an entity's update function, the scripts' _ALERT) is a
   protected call through protectedCallWithTimeLimit. A count hook looks at a
-  wall clock every few thousand instructions, and once the call has run for
-  longer than SCRIPT_TIME_LIMIT_SECONDS it raises an ordinary Lua error
-  ("<where>: script stopped: it ran for more than 10 seconds"). The call
-  fails as it fails on any other error: its caller logs the error as it logs
-  the rest, and the game goes on.
+  wall clock every ten thousand instructions (or at the count of a hook set
+  before, see below). Its first look starts the call's time, so a call that
+  ends sooner, as nearly every one does, never reads the clock; once the
+  call has run on for longer than SCRIPT_TIME_LIMIT_SECONDS, the hook raises
+  an ordinary Lua error ("<where>: script stopped: it ran for more than 10
+  seconds"). The call fails as it fails on any other error: its caller logs
+  the error as it logs the rest, and the game goes on.
 
   - A call made while another runs (doscript running a file from a console
     line) shares the outer call's deadline, so a script cannot renew its
@@ -28,11 +30,12 @@
 
 #include <lua.hpp>
 
-// How long one call into Lua may run before it is taken to be stuck. The
-// game's own calls take milliseconds: the longest, an init script that
-// loads its entity's model and textures, stays far below this even in the
-// sanitizer build on a loaded machine; and a stuck console line should not
-// keep the player waiting much longer than this.
+// How long one call into Lua may run on before it is taken to be stuck. The
+// game's own calls end within milliseconds, most of them before the first
+// look at the clock; a long one that finishes (an init script of a big
+// level loading its models and textures, in the sanitizer build on a loaded
+// machine) stays far below this, and a stuck console line keeps the player
+// waiting no longer than this.
 constexpr int SCRIPT_TIME_LIMIT_SECONDS = 10;
 
 // lua_pcall (arguments, results and error handler as there) under the time

@@ -146,9 +146,10 @@ TEST_F(LoadEntitiesTest, ARunawayInitScriptIsStoppedWithItsErrorAndLoadingGoesOn
 
 TEST_F(LoadEntitiesTest, InitScriptsThatRunLongButFinishLoadTheWholeLevel)
 {
-    // Nine seconds each, and many looks at the clock: the level as a whole
+    // Nine seconds each, between looks at the clock: the level as a whole
     // takes far longer than any one script may.
-    writeScript("slow.lua", "spend(9000) for i = 1, 100000 do end c_EntityCreate('COW')");
+    writeScript("slow.lua", "local function busy() for j = 1, 20000 do end end\n"
+                            "busy() spend(9000) busy() c_EntityCreate('COW')");
     std::vector<EntityData> records;
     for (int levelId = 1; levelId <= 5; ++levelId)
         records.push_back(record("slow.lua", levelId));

@@ -99,10 +99,14 @@ TEST_F(ScriptTimeLimitTest, RunawayChunksAreStoppedWithTheirErrorAndTheStateRuns
         << "it says where the script was stopped";
 }
 
+// Twice the instructions between two looks at the clock: whatever it is
+// spent between them is seen by the next look.
+#define BUSY "for j = 1, 20000 do end "
+
 TEST_F(ScriptTimeLimitTest, ALongCallThatFinishesInTimeCompletesAndEachCallHasItsOwnTime)
 {
     // Nine seconds and many looks at the clock, three times over.
-    const char* const longButFinishing = "spend(9000) for i = 1, 100000 do end done = (done or 0) + 1";
+    const char* const longButFinishing = "for i = 1, 9 do " BUSY "spend(1000) end " BUSY "done = (done or 0) + 1";
     for (int call = 0; call < 3; ++call)
         EXPECT_EQ(lua_dostring(L, longButFinishing), 0);
     EXPECT_EQ(takeAlerts(), "");
@@ -110,7 +114,7 @@ TEST_F(ScriptTimeLimitTest, ALongCallThatFinishesInTimeCompletesAndEachCallHasIt
     EXPECT_EQ(lua_tonumber(L, -1), 3.0);
     lua_pop(L, 1);
 
-    EXPECT_NE(lua_dostring(L, "spend(10001) for i = 1, 100000 do end"), 0);
+    EXPECT_NE(lua_dostring(L, BUSY "spend(10001) " BUSY), 0);
     EXPECT_NE(takeAlerts().find(STOPPED), std::string::npos);
 }
 
@@ -118,13 +122,12 @@ TEST_F(ScriptTimeLimitTest, ACallMadeInsideAnotherSharesItsDeadline)
 {
     // Alone, two seconds are well in time; after the outer call's nine they
     // are not, and the outer call is stopped when it goes on.
-    EXPECT_EQ(lua_dostring(L, "spend(2000) for i = 1, 100000 do end"), 0);
-    EXPECT_EQ(lua_dostring(L, "spend(9000) runNested('spend(2000) for i = 1, 100000 do end')"
-                              " for i = 1, 100000 do end reached = true"),
+    EXPECT_EQ(lua_dostring(L, BUSY "spend(2000) " BUSY), 0);
+    EXPECT_EQ(lua_dostring(L, BUSY "spend(9000) runNested('" BUSY "spend(2000) " BUSY "') " BUSY "reached = true"),
               LUA_ERRRUN);
     const std::string alerts = takeAlerts();
-    const std::size_t inner = alerts.find("[string \"spend(2000)");
-    const std::size_t outer = alerts.find("[string \"spend(9000)");
+    const std::size_t inner = alerts.find("[string \"" BUSY "spend(2000)");
+    const std::size_t outer = alerts.find("[string \"" BUSY "spend(9000)");
     EXPECT_NE(inner, std::string::npos) << alerts;
     EXPECT_NE(outer, std::string::npos) << alerts;
     EXPECT_LT(inner, outer) << alerts;
