@@ -45,8 +45,8 @@ float wrapChannel(float value)
 // emitBase + rand() mod (emitRange + 1). The console can set any whole
 // numbers; a negative range counts as 0 (its divisor would be 0 or
 // negative), and the count is taken wide so that the largest range still
-// divides and the largest base still adds. It only counts down, once per
-// rebirth, so it stays wide.
+// divides and the largest base still adds; update counts it down in the
+// same width.
 long long releaseCount(const ParticleParams& params)
 {
     const long long divisor = static_cast<long long>(std::max(params.emitRange, 0)) + 1;
