@@ -258,8 +258,9 @@ void Alien::setNoise(float newNoise)
     }
     float amplification = tile->amplification;
     if (!(amplification > 0.0f)) {
-        LOG_WARNING("Alien::setNoise: tile type " + toString(tile->getType(), 10) +
-                    " has no sound amplification set; taking 1\n");
+        if (unamplifiedTypesReported.insert(tile->getType()).second)
+            LOG_WARNING("Alien::setNoise: tile type " + toString(tile->getType(), 10) +
+                        " has no sound amplification set; taking 1\n");
         amplification = 1.0f;
     }
     const bool wooden = tile->getType() == WOODEN_FLOOR;

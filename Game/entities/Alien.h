@@ -29,6 +29,7 @@
 
 #include "entities/CollidableEntity.h"
 
+#include <set>
 #include <string>
 
 class Clone;
@@ -70,7 +71,9 @@ public:
 
     // Stores the loudness that the enemies hear and picks the gait and the
     // footstep sound from it and the floor under the alien. Off the grid only
-    // the loudness changes.
+    // the loudness changes. A floor whose tile type has no amplification set
+    // counts as 1, with one warning per tile type in the alien's life: the
+    // script sets the noise every frame.
     void setNoise(float newNoise);
     float getNoise() const { return noise; }
     // Speed at full deflection, world units per second.
@@ -169,6 +172,8 @@ private:
     unsigned int warningSound = 0;
     unsigned int warningChannel = 0;
     unsigned char shouldUpdate = 1;
+    // The tile types setNoise has warned about.
+    std::set<int> unamplifiedTypesReported;
 };
 
 // The player's alien, or null. Set by the script API; cleared by the entity

@@ -15,6 +15,7 @@
 #include "game/GlobalState.h"
 #include "game/LoadScreen.h"
 #include "script/LuaCompat.h"
+#include "script/ScriptTimeLimit.h"
 #include "world/PathFinder.h"
 
 #include <algorithm>
@@ -298,7 +299,7 @@ void EntityManager::dumpEntitiesByType() const
     std::fflush(stdout);
 }
 
-void EntityManager::loadEntities(std::vector<EntityData> records)
+void EntityManager::loadEntities(const std::vector<EntityData>& records)
 {
     LoadScreen* screen = LoadScreen::getInstance();
     screen->progress = 0.0f;
@@ -360,7 +361,7 @@ void EntityManager::runUpdateFunction(const Entity& entity)
     const int base = lua_gettop(L);
     lua_pushcfunction(L, pushUpdateGlobals);
     lua_pushstring(L, entity.getUpdateFunction().c_str());
-    if (lua_pcall(L, 1, 2, 0) != 0) {
+    if (protectedCallWithTimeLimit(L, 1, 2, 0) != 0) {
         logUpdateScriptError(L, id);
         lua_settop(L, base);
         return;
@@ -368,7 +369,7 @@ void EntityManager::runUpdateFunction(const Entity& entity)
     const int handler = base + 1;
     if (!lua_isfunction(L, -1)) {
         LOG_ERROR("UPDATE SCRIPT for Entity [" + toString(id, 10) + "] does not resolve to a function.\n");
-    } else if (lua_pcall(L, 0, 0, handler) != 0) {
+    } else if (protectedCallWithTimeLimit(L, 0, 0, handler) != 0) {
         logUpdateScriptError(L, id);
     }
     lua_settop(L, base);

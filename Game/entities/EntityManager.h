@@ -26,8 +26,10 @@
   1. the path finder's slice of 1 ms, when it is searching;
   2. every entity in ascending id order, including those created during
      the loop (they have higher ids): it becomes current, its Lua update
-     function runs under the scripts' error handler `KavrelErrorHandler`,
-     then its built-in update; the Lua stack ends as high as it began;
+     function runs under the scripts' error handler `KavrelErrorHandler`
+     and the time limit of script/ScriptTimeLimit.h (a stopped function is
+     logged like any failed one), then its built-in update; the Lua stack
+     ends as high as it began;
   3. the queued removals;
   4. the collision pass, which leaves the entity with the highest id
      current.
@@ -131,7 +133,7 @@ public:
     // a script that leaves no current entity, logs its line and ends the
     // process with exit code 1; a name that is absolute or has a ".."
     // component is refused with a log line and is not run, as if missing.
-    void loadEntities(std::vector<EntityData> records);
+    void loadEntities(const std::vector<EntityData>& records);
     // One frame of every entity (see above). Called once per play frame.
     void update();
 

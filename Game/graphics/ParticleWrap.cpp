@@ -7,6 +7,7 @@
 #include "core/VectorMath.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,23 +42,34 @@ float wrapChannel(float value)
     return value;
 }
 
-// emitBase + rand() mod (emitRange + 1). The console can set any range; a
-// negative one counts as 0 (its divisor would be 0 or negative), and the sum
-// is taken wide so that the largest range still divides.
-int releaseCount(const ParticleParams& params)
+// emitBase + rand() mod (emitRange + 1). The console can set any whole
+// numbers; a negative range counts as 0 (its divisor would be 0 or
+// negative), and the count is taken wide so that the largest range still
+// divides and the largest base still adds; update counts it down in the
+// same width.
+long long releaseCount(const ParticleParams& params)
 {
     const long long divisor = static_cast<long long>(std::max(params.emitRange, 0)) + 1;
-    return params.emitBase + static_cast<int>(std::rand() % divisor);
+    return params.emitBase + std::rand() % divisor;
 }
 
-int fullLife(const ParticleParams& params)
+// life[0] + life[1], which the console can set to any whole numbers: taken
+// wide, so that it can be halved and have 1 added exactly.
+long long fullLife(const ParticleParams& params)
 {
-    return params.life[0] + params.life[1];
+    return static_cast<long long>(params.life[0]) + params.life[1];
+}
+
+// A new particle's life: the full life, held to what a particle's life
+// holds (a longer one lives as long as an int counts).
+int birthLife(const ParticleParams& params)
+{
+    return static_cast<int>(std::clamp<long long>(fullLife(params), INT_MIN, INT_MAX));
 }
 
 void rebirth(Particle& p, const ParticleParams& params)
 {
-    p.life = fullLife(params);
+    p.life = birthLife(params);
     for (int axis = 0; axis < 3; ++axis) {
         p.position[axis] = params.emitter[axis] + randomIn(params.posOffset[axis]);
         p.velocity[axis] = randomIn(params.velocity[axis]);
@@ -78,8 +90,8 @@ void move(Particle& p, const ParticleParams& params)
         p.velocity[axis] += p.accel[axis];
         p.position[axis] += p.velocity[axis];
     }
-    if ((params.flags & ParticleWrap::REVERSE_AT_HALF_LIFE) &&
-        p.life == static_cast<int>(static_cast<float>(fullLife(params)) * 0.5f)) {
+    // Half the full life cut toward zero, as its whole part.
+    if ((params.flags & ParticleWrap::REVERSE_AT_HALF_LIFE) && p.life == fullLife(params) / 2) {
         for (int axis = 0; axis < 3; ++axis) {
             p.velocity[axis] = -p.velocity[axis];
             p.accel[axis] = -p.accel[axis];
@@ -194,7 +206,7 @@ void ParticleWrap::draw()
 
 void ParticleWrap::update(Particle* particles, ParticleParams* params)
 {
-    int release = releaseCount(*params);
+    long long release = releaseCount(*params);
     if (params->updateTimer.getElapsedSeconds() < params->updateDelay)
         return;
     params->updateTimer.reset();

@@ -1,6 +1,7 @@
 #include "script/LuaCompat.h"
 
 #include "platform/DataPath.h"
+#include "script/ScriptTimeLimit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -104,6 +105,18 @@ lua_CFunction openerOf(LuaLibrary library)
     return openBase;
 }
 
+// What stands for an error value that is not text: error({}) raises a table.
+const char* const ERROR_NOT_TEXT = "(error object is not a string)";
+
+// Writes the error value on top of the stack to standard error as one line,
+// notText in place of a value that is not text, and pops it.
+void printErrorLine(lua_State* L, const char* notText)
+{
+    const char* message = lua_tostring(L, -1);
+    std::fprintf(stderr, "%s\n", message ? message : notText);
+    lua_pop(L, 1);
+}
+
 // 5.0's report of a failed chunk: the message goes to the script's _ALERT
 // function when there is one, else to standard error. Pops the message.
 void reportFailure(lua_State* L)
@@ -111,22 +124,18 @@ void reportFailure(lua_State* L)
     lua_getglobal(L, "_ALERT");
     if (lua_isfunction(L, -1)) {
         lua_insert(L, -2);
-        if (lua_pcall(L, 1, 0, 0) != 0) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1) ? lua_tostring(L, -1) : "(error in _ALERT)");
-            lua_pop(L, 1);
-        }
+        if (protectedCallWithTimeLimit(L, 1, 0, 0) != 0)
+            printErrorLine(L, "(error in _ALERT)");
         return;
     }
     lua_pop(L, 1);
-    const char* message = lua_tostring(L, -1);
-    std::fprintf(stderr, "%s\n", message ? message : "(error object is not a string)");
-    lua_pop(L, 1);
+    printErrorLine(L, ERROR_NOT_TEXT);
 }
 
 int runLoadedChunk(lua_State* L, int status, int base)
 {
     if (status == 0)
-        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+        status = protectedCallWithTimeLimit(L, 0, LUA_MULTRET, 0);
     if (status != 0)
         reportFailure(L);
     lua_settop(L, base);
@@ -137,10 +146,8 @@ int runLoadedChunk(lua_State* L, int status, int base)
 
 void openLuaLibrary(lua_State* L, LuaLibrary library)
 {
-    if (lua_cpcall(L, openerOf(library), nullptr) != 0) {
-        std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-        lua_pop(L, 1);
-    }
+    if (lua_cpcall(L, openerOf(library), nullptr) != 0)
+        printErrorLine(L, ERROR_NOT_TEXT);
 }
 
 int lua_dofile(lua_State* L, const char* filename)

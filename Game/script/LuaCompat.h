@@ -9,7 +9,8 @@
     base brings require, which honours LUA_PATH);
   - lua_dofile and lua_dostring run a chunk and report a failure through the
     script's global _ALERT function when it has one, else as one line on
-    standard error, leaving the stack as they found it;
+    standard error, leaving the stack as they found it; both the chunk and
+    _ALERT run under the time limit of script/ScriptTimeLimit.h;
   - every file that a script opens by name (dofile, loadfile, io.open) is
     found through resolveDataPath, like the program's own files.
   Status codes are 5.1's: compare with 0 and the LUA_ERR constants only.

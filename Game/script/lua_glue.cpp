@@ -14,6 +14,8 @@
 #include "script/lua_glue_groups.h"
 #include "world/World.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -76,6 +78,12 @@ CollidableEntity* collidableAt(lua_State* L, int idPosition, const char* functio
         return nullptr;
     }
     return static_cast<CollidableEntity*>(entity);
+}
+
+int saturatingAdd(int count, int increment)
+{
+    const long long sum = static_cast<long long>(count) + increment;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
 void refile(Entity* entity)

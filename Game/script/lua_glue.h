@@ -102,7 +102,9 @@
     c_AlienSetTheAlien(id)        theAlien = that entity when it is an ALIEN;
                                   any other logs "l_AlienSetTheAlien: entity is
                                   not an alien!" and theAlien stays
-    c_AlienSetBaseSpeed(speed), c_AlienGetBaseSpeed() -> speed [0]
+    c_AlienSetBaseSpeed(speed), c_AlienGetBaseSpeed() -> speed [0]  on any
+                                  other entity they do nothing and return 0,
+                                  with no log line
     c_AlienSetShouldUpdate(flag)  by Lua truth: 0 is true, nil and false not
     c_AlienSetNoise(noise)        also picks the gait and footstep sound
     c_AlienSetWalkSeconds(s), c_AlienSetRunSeconds(s)
@@ -181,14 +183,16 @@
     c_LoadSound(file), c_LoadMusic(file) -> id  no result for no text
     c_PlaySound(id, volume, loop, extra) -> playing id [0]  at the origin
     c_PlaySoundRelative(id, volume, loop, extra) -> playing id [0]  at the
-                                  current entity; with none, nothing plays
+                                  current entity; with none, nothing plays.
+                                  extra is taken and ignored.
     c_StopSound(playing id)
     c_PlayMusic(id, volume, loop)  loops for any number but 0 (0.5 loops)
     c_BeamUpIsComplete(id), c_BloodsplatIsComplete(id) -> boolean [false]
                                   of a particle entity's beam-up or splat
     c_SetTimeStat(seconds), c_IncrementAbductedStat(n),
     c_IncrementTimesSpottedStat(n), c_IncrementTimesHeardStat(n),
-    c_IncrementCattleAbducted(n)  the game's statistics; negative n too
+    c_IncrementCattleAbducted(n)  the game's statistics; negative n too. A
+                                  sum beyond the range of int stays at its end.
 
   The developer's functions; text goes out as it stands, percent signs too:
 

@@ -28,16 +28,14 @@ constexpr int BERSERK_SWITCH_VOLUME = 50;
 // The level c_SetBerzerk last stored; 0 is calm.
 int berserkLevel = 0;
 
-// The current entity when it is the alien, or null with a log line.
+// The current entity when it is the alien, else null. Only a missing
+// current entity is logged: scripts call the base-speed pair on any entity,
+// and it does nothing on one that is not the alien.
 Alien* currentAlien(lua_State* L, const char* function)
 {
     Entity* entity = glue::entityAt(L, glue::CURRENT_ENTITY, function);
-    if (!entity)
+    if (!entity || entity->getType() != &Entity::Type::ALIEN)
         return nullptr;
-    if (entity->getType() != &Entity::Type::ALIEN) {
-        glue::reportWrongKind(*entity, "an alien", function);
-        return nullptr;
-    }
     return static_cast<Alien*>(entity);
 }
 
@@ -63,7 +61,9 @@ int c_AlienSetTheAlien(lua_State* L)
     if (!entity)
         return 0;
     if (entity->getType() != &Entity::Type::ALIEN) {
-        LOG_ERROR("l_AlienSetTheAlien: entity is not an alien!\n");
+        // The game's own text, without a line break: the next output
+        // continues on the same line.
+        LOG_ERROR("l_AlienSetTheAlien: entity is not an alien!");
         return 0;
     }
     theAlien = static_cast<Alien*>(entity);
@@ -123,7 +123,8 @@ int c_AlienRegisterAbductedRedneck(lua_State*)
     HudManager* hud = HudManager::getInstance();
     hud->setAbducted(hud->getAbducted() + 1);
     OutroScreen& stats = Game::getInstance()->stats;
-    stats.setRednecksAbducted(stats.getRednecksAbducted() + 1);
+    // c_IncrementAbductedStat may have taken the statistic to its largest.
+    stats.setRednecksAbducted(saturatingAdd(stats.getRednecksAbducted(), 1));
     return 0;
 }
 

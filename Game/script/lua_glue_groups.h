@@ -47,6 +47,10 @@ Alien* alienFor(const char* function);
 // calling function when no int holds it.
 std::optional<int> wholeArgumentFor(lua_State* L, int position, const char* function);
 
+// count + increment held to the range of int: a script may add any whole
+// number to a counter, and a sum past the range stays at its end.
+int saturatingAdd(int count, int increment);
+
 // Files a moved entity again in the quadtree leaves of its new position.
 void refile(Entity* entity);
 

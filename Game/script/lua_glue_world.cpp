@@ -77,13 +77,13 @@ std::optional<unsigned int> soundIdArgument(lua_State* L, int position, const ch
     return static_cast<unsigned int>(*id);
 }
 
-// What c_PlaySound and c_PlaySoundRelative take: sound id (-4), volume (-3),
-// loop (-2) and the extra value (-1), each cut to a whole number.
+// What c_PlaySound and c_PlaySoundRelative take: sound id (-4), volume (-3)
+// and loop (-2), each cut to a whole number. The extra value at -1 is
+// c_PlaySound's alone; c_PlaySoundRelative takes it and ignores it.
 struct PlayRequest {
     unsigned int soundId;
     int volume;
     bool loop;
-    int extra;
 };
 
 std::optional<PlayRequest> playRequest(lua_State* L, const char* function)
@@ -91,10 +91,9 @@ std::optional<PlayRequest> playRequest(lua_State* L, const char* function)
     const std::optional<unsigned int> soundId = soundIdArgument(L, -4, function);
     const std::optional<int> volume = wholeArgumentFor(L, -3, function);
     const std::optional<int> loop = wholeArgumentFor(L, -2, function);
-    const std::optional<int> extra = wholeArgumentFor(L, -1, function);
-    if (!soundId || !volume || !loop || !extra)
+    if (!soundId || !volume || !loop)
         return std::nullopt;
-    return PlayRequest{*soundId, *volume, *loop != 0, *extra};
+    return PlayRequest{*soundId, *volume, *loop != 0};
 }
 
 // The file name at -1 for the loaders; null, with a log line, when it is no
@@ -125,7 +124,8 @@ const Effect* effectAt(lua_State* L, const char* kind, const char* function)
     return effect;
 }
 
-// Adds the whole number at -1 to one of the level's statistics.
+// Adds the whole number at -1 to one of the level's statistics, which stays
+// at the end of the range of int that the sum would pass.
 void incrementStatistic(lua_State* L, int (OutroScreen::*get)() const, void (OutroScreen::*set)(int),
                         const char* function)
 {
@@ -133,7 +133,7 @@ void incrementStatistic(lua_State* L, int (OutroScreen::*get)() const, void (Out
     if (!increment)
         return;
     OutroScreen& stats = Game::getInstance()->stats;
-    (stats.*set)((stats.*get)() + *increment);
+    (stats.*set)(saturatingAdd((stats.*get)(), *increment));
 }
 
 }  // namespace
@@ -221,10 +221,11 @@ int c_LoadSound(lua_State* L)
 int c_PlaySound(lua_State* L)
 {
     const std::optional<PlayRequest> request = playRequest(L, "c_PlaySound");
-    if (!request)
+    const std::optional<int> extra = wholeArgumentFor(L, -1, "c_PlaySound");
+    if (!request || !extra)
         return pushNumber(L, 0.0);
     return pushNumber(L, SoundManager::getInstance()->playSound(request->soundId, request->volume, request->loop,
-                                                                request->extra));
+                                                                *extra));
 }
 
 int c_PlaySoundRelative(lua_State* L)

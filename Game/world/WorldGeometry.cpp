@@ -515,8 +515,10 @@ void World::buildFloorStrip()
             emit(lineX, highZ);
             const int right = emit(lineX, lowZ);
             emit(lineX, highZ);
+            // The column comes from the level file as any int: its right
+            // edge is taken as a float, where the largest column has one.
             if (x > 0) {
-                const float u = atlasU(float(getTile(x - 1, y)->getFloorTexture() + 1), columns);
+                const float u = atlasU(float(getTile(x - 1, y)->getFloorTexture()) + 1.0f, columns);
                 put2(floorTexCoords, left, u, 1.0f);
                 put2(floorTexCoords, left + 1, u, 0.0f);
             }

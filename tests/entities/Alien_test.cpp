@@ -219,10 +219,14 @@ TEST_F(AlienTest, NoiseAgainstTheFloorsAmplificationPicksTheGaitAndTheFootstep)
         {1, 1.0f, 1.0f, Alien::GAIT_RUN, "footsteprun.wav", false},
         {5, 2.0f, 1.0f, Alien::GAIT_WALK, "walkwood.wav", false},
         {5, 2.0f, 2.5f, Alien::GAIT_RUN, "runwood.wav", false},
-        // An unset amplification counts as 1, and says so.
+        // An unset amplification counts as 1, and says so once per tile
+        // type, however often the script sets the noise.
         {1, 0.0f, 0.5f, Alien::GAIT_WALK, "footstepwalk.wav", true},
-        {1, -1.0f, 1.0f, Alien::GAIT_RUN, "footsteprun.wav", true},
-        {1, 0.0f, 0.0f, Alien::GAIT_STAND, "footsteprun.wav", false},
+        {1, -1.0f, 1.0f, Alien::GAIT_RUN, "footsteprun.wav", false},
+        {1, 0.0f, 0.5f, Alien::GAIT_WALK, "footstepwalk.wav", false},
+        {5, -1.0f, 1.0f, Alien::GAIT_RUN, "runwood.wav", true},
+        {5, -1.0f, 0.5f, Alien::GAIT_WALK, "walkwood.wav", false},
+        {1, 0.0f, 0.0f, Alien::GAIT_STAND, "walkwood.wav", false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(testing::Message() << "type " << s.tileType << ", amplification " << s.amplification

@@ -4,6 +4,7 @@
 #include "game/GlobalState.h"
 #include "game/LoadScreen.h"
 #include "script/LuaCompat.h"
+#include "script/ScriptTimeLimit.h"
 #include "script/lua_glue.h"
 #include "world/PathFinder.h"
 #include "world/World.h"
@@ -14,6 +15,22 @@ namespace {
 
 std::uint32_t clockTicks = 0;
 std::vector<float> loadScreenRedraws;
+
+double scriptClockMs = 0.0;
+bool scriptClockTicks = false;
+
+double testScriptClock()
+{
+    if (scriptClockTicks)
+        scriptClockMs += 1000.0;
+    return scriptClockMs;
+}
+
+int spend(lua_State* L)
+{
+    scriptClockMs += lua_tonumber(L, 1);
+    return 0;
+}
 
 }  // namespace
 
@@ -30,6 +47,11 @@ extern "C" void SDL_GL_SwapBuffers(void)
 void advanceClock(std::uint32_t milliseconds)
 {
     clockTicks += milliseconds;
+}
+
+void letScriptClockTick()
+{
+    scriptClockTicks = true;
 }
 
 std::vector<float> takeLoadScreenRedraws()
@@ -65,6 +87,9 @@ EntitiesTest::EntitiesTest()
     inGameFolder = std::make_unique<WorkingDirectory>(tree.path("Game"));
     Game::initLua();
     registerLuaFunctions(luaState);
+    lua_register(luaState, "spend", spend);
+    scriptClockTicks = false;
+    setScriptClock(testScriptClock);
     manager = EntityManager::getInstance();
     World::getInstance()->create(10, 10, 1.0f);
     takeLoadScreenRedraws();
@@ -72,6 +97,7 @@ EntitiesTest::EntitiesTest()
 
 EntitiesTest::~EntitiesTest()
 {
+    setScriptClock(nullptr);
     EntityManager::destroyInstance();
     World::destroyInstance();
     PathFinder::destroyInstance();

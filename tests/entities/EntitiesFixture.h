@@ -7,6 +7,7 @@
 // - the load screen's redraws: this executable's SDL_GL_SwapBuffers records
 //   the page's progress at every redraw instead of presenting a frame, so
 //   entity loading runs without a window;
+// - the clock of the script time limit, which the tests drive too;
 // - the run layout (<tmp>/Game as the working directory, <tmp>/Lua Scripts
 //   beside it), the game's Lua state with the script functions, and a fresh
 //   world and entity manager per test.
@@ -25,6 +26,12 @@
 
 // Moves the hand-driven clock on.
 void advanceClock(std::uint32_t milliseconds);
+
+// The clock of the script time limit in these tests stands still but for
+// the Lua function spend(milliseconds) of the game's state; once a test lets
+// it tick, every look at it finds another second gone, so that a runaway
+// script is stopped within a few looks.
+void letScriptClockTick();
 
 // The load screen's progress at each redraw since the last call, which
 // empties the record.

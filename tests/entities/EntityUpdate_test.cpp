@@ -195,6 +195,41 @@ TEST_F(EntityUpdateTest, TheErrorValueIsLoggedAsTextWhenItIsTextOrANumber)
     }
 }
 
+TEST_F(EntityUpdateTest, ARunawayUpdateFunctionIsStoppedAndLoggedAndTheFrameGoesOn)
+{
+    ASSERT_TRUE(runLua("counted = 0\n"
+                       "function spin() while true do end end\n"
+                       "function sly() while true do pcall(function() while true do end end) end end\n"
+                       "function count() counted = counted + 1 end"));
+    std::vector<RenderableEntity*> entities;
+    for (const char* update : {"spin", "sly", "count"}) {
+        auto* entity = static_cast<RenderableEntity*>(manager->createNewEntity("COW"));
+        entity->setUpdateFunction(update);
+        entity->getAnimation()->setFrames(0, 999999, 1000.0f);  // a frame every millisecond
+        entities.push_back(entity);
+    }
+    const int height = lua_gettop(luaState);
+    letScriptClockTick();
+
+    const std::string log = logOf([&] {
+        for (int frame = 0; frame < 2; ++frame) {
+            advanceClock(10);
+            manager->update();
+        }
+    });
+    for (int i : {0, 1}) {
+        const std::regex stopped("ERROR IN UPDATE SCRIPT for Entity \\[" + toString(entities[i]->getID(), 10) +
+                                 "\\]: handled: [^\n]*script stopped: it ran for more than 10 seconds\n");
+        EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), stopped), std::sregex_iterator()), 2)
+            << log;
+    }
+    EXPECT_EQ(luaNumber("counted"), 2.0) << "the other entities' functions ran";
+    for (const RenderableEntity* entity : entities)
+        EXPECT_GT(entity->getAnimation()->getCurrentFrame(), 10) << "every built-in update ran";
+    EXPECT_EQ(lua_gettop(luaState), height);
+    EXPECT_EQ(lua_gethook(luaState), nullptr);
+}
+
 TEST_F(EntityUpdateTest, AFrameInWhichAScriptDeletesEveryEntityEndsCleanly)
 {
     ASSERT_TRUE(runLua("function wipe() deleteAll() end"));

@@ -4,9 +4,11 @@
 #include "EntitiesFixture.h"
 
 #include "core/VectorMath.h"
+#include "game/GlobalState.h"
 #include "game/LoadScreen.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <unistd.h>
 
@@ -123,6 +125,38 @@ TEST_F(LoadEntitiesTest, WaypointsGoToTheEntityOfTheirOwnersLevelId)
     const auto& markers = manager->getEntitiesByType().at(&Entity::Type::WAYPOINT);
     ASSERT_EQ(markers.size(), 3u);
     EXPECT_EQ(markers.begin()->second->getFrame()->getOrigin()[0], 7.0f);
+}
+
+// A script that has made its entity and then runs away is stopped like any
+// failing script, and its entity is placed; one that runs away before
+// making it ends the process as a script that makes none does.
+TEST_F(LoadEntitiesTest, ARunawayInitScriptIsStoppedWithItsErrorAndLoadingGoesOn)
+{
+    writeScript("stuck.lua", "c_EntityCreate('COW') while true do end");
+    letScriptClockTick();
+    testing::internal::CaptureStderr();
+    manager->loadEntities({record("stuck.lua", 1, 90.0f, 2.5f, 3.5f), record("cow.lua", 2)});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("stuck.lua:1: script stopped: it ran for more than 10 seconds\n"), std::string::npos)
+        << errors;
+    ASSERT_EQ(manager->getEntities().size(), 2u);
+    EXPECT_EQ(manager->getEntities().begin()->second->getFrame()->getOrigin()[0], 2.5f);
+    EXPECT_EQ(lua_gettop(luaState), 0);
+}
+
+TEST_F(LoadEntitiesTest, InitScriptsThatRunLongButFinishLoadTheWholeLevel)
+{
+    // Nine seconds each, between looks at the clock: the level as a whole
+    // takes far longer than any one script may.
+    writeScript("slow.lua", "local function busy() for j = 1, 20000 do end end\n"
+                            "busy() spend(9000) busy() c_EntityCreate('COW')");
+    std::vector<EntityData> records;
+    for (int levelId = 1; levelId <= 5; ++levelId)
+        records.push_back(record("slow.lua", levelId));
+    testing::internal::CaptureStderr();
+    manager->loadEntities(records);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(manager->getEntities().size(), 5u);
 }
 
 TEST_F(LoadEntitiesDeathTest, ARecordWithoutAnEntityEndsTheProcessAfterItsLogLine)

@@ -155,6 +155,30 @@ TEST_F(WeaponTest, AProbeReachesOutAlongItsOwnersFacingTurnsAndComesBack)
     EXPECT_EQ(probe->getSpeed(), SPEED) << "its speed is its own again";
 }
 
+// A redneck's script may fire its weapon anew while it flies; a probe on its
+// way back flies out again at its own speed, from its owner.
+TEST_F(WeaponTest, AProbeFiredAgainOnItsWayBackFliesOutAnew)
+{
+    Weapon* probe = armedRedneck(5.0f, 5.0f, 2.0f, SPEED, true);
+    probe->initiate();
+    for (int frame = 0; frame < 5; ++frame)
+        step(probe, FRAME_MS);
+    ASSERT_TRUE(probe->isReturning());
+    ASSERT_EQ(probe->getSpeed(), -SPEED);
+
+    probe->initiate();
+    EXPECT_EQ(probe->isActive(), 1);
+    EXPECT_FALSE(probe->isReturning());
+    EXPECT_EQ(probe->getSpeed(), SPEED);
+    EXPECT_EQ(probe->getDistance(), 0.0f);
+    const float outward[] = {0.0f, 1.0f, 2.0f};
+    for (const float distance : outward) {
+        step(probe, FRAME_MS);
+        EXPECT_EQ(probe->isActive(), 1);
+        EXPECT_NEAR(probe->getDistance(), distance, NEAR);
+    }
+}
+
 TEST_F(WeaponTest, AWeaponStopsAtTheFirstWallOnItsWayHoweverLongTheFrame)
 {
     // Each flight starts at x = 1.5 towards a thin wall at x = 5, a tile wall

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -89,6 +90,48 @@ TEST_F(ParticleWrapTest, ReleasesTheCountPlusOneOnAFullReleaseAndOneInBetween)
         advanceClock(CREATE_DELAY_MS);
         fresh.update(fresh.particles, &fresh.params);
         EXPECT_EQ(countAlive(), 2 * c.full + 1);
+    }
+}
+
+// The console's emitr and lifer set any whole numbers, the ends of int
+// included: the counts and lives they make stay within their range.
+TEST_F(ParticleWrapTest, ReleaseCountsAndLivesAtTheEndsOfIntStayInRange)
+{
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    const std::uint32_t fadingAndReversing = ParticleWrap::FADE_WITH_LIFE | ParticleWrap::REVERSE_AT_HALF_LIFE;
+    const struct {
+        int emitBase, emitRange, life0, life1;
+        std::uint32_t flags;
+        int alive, birthLife;
+    } cases[] = {
+        {most, most, 100, 0, 0, 40, 100},                       // every dead particle is let out
+        {least, 0, 100, 0, ParticleWrap::REBORN_ALWAYS, 40, 100},  // every one is reborn anyway
+        {least, 0, 100, 0, 0, 0, 0},                               // none is let out
+        {0, 0, most, most, fadingAndReversing, 1, most},           // lives as long as an int counts
+        {0, 0, least, least, fadingAndReversing, 0, least},        // born dead
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "emit " << c.emitBase << ", " << c.emitRange << "; life " << c.life0
+                                        << ", " << c.life1);
+        ParticleWrap fresh(&camera, 40);
+        fresh.params.emitBase = c.emitBase;
+        fresh.params.emitRange = c.emitRange;
+        fresh.params.life[0] = c.life0;
+        fresh.params.life[1] = c.life1;
+        fresh.params.flags = c.flags;
+        fresh.params.createDelay = CREATE_DELAY_MS / 1000.0f;
+        fresh.update(fresh.particles, &fresh.params);
+        EXPECT_EQ(std::count_if(fresh.particles, fresh.particles + 40, [](const Particle& p) { return p.life > 0; }),
+                  c.alive);
+        EXPECT_EQ(fresh.particles[0].life, c.birthLife);
+        // Ageing and fading take the full life too: a particle born with the
+        // largest life of all has half of the life asked of it.
+        fresh.update(fresh.particles, &fresh.params);
+        if (c.birthLife == most) {
+            EXPECT_EQ(fresh.particles[0].life, most - 1);
+            EXPECT_FLOAT_EQ(fresh.particles[0].colour[3], 0.5f);
+        }
     }
 }
 

@@ -94,6 +94,20 @@ TEST_F(LuaCompatTest, WithoutAlertFailuresGoToStandardError)
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
+TEST(LuaCompat, ALibraryThatFailsToOpenWithAnErrorThatIsNoTextIsReportedAsSuch)
+{
+    // The globals refuse new fields with a table as the error, so the math
+    // library cannot make its global.
+    lua_State* L = lua_open();
+    openLuaLibrary(L, LuaLibrary::Base);
+    ASSERT_EQ(lua_dostring(L, "setmetatable(_G, {__newindex = function() error({}) end})"), 0);
+    testing::internal::CaptureStderr();
+    openLuaLibrary(L, LuaLibrary::Math);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "(error object is not a string)\n");
+    EXPECT_EQ(lua_gettop(L), 0);
+    lua_close(L);
+}
+
 TEST_F(LuaCompatTest, ScriptsOpenFilesThroughTheResolver)
 {
     TestTree tree;

@@ -17,6 +17,7 @@
 #include "world/Tile.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -87,8 +88,11 @@ protected:
 TEST_F(ScriptActorsTest, TheAlienIsSetOnlyToAnAlien)
 {
     ASSERT_EQ(theAlien, alien);
+    // The refusal's text has no line break of its own.
+    const std::string refused = logOf([&] { run(withId("c_AlienSetTheAlien($id)", redneck->getID())); });
+    const std::string text = "l_AlienSetTheAlien: entity is not an alien!";
+    EXPECT_EQ(refused.substr(refused.size() - std::min(refused.size(), text.size())), text) << refused;
     check({
-        {withId("c_AlienSetTheAlien($id)", redneck->getID()), {}, "l_AlienSetTheAlien: entity is not an alien!\n"},
         {withId("c_AlienSetTheAlien($id)", staleId()), {}, "c_AlienSetTheAlien: no entity with id"},
     });
     EXPECT_EQ(theAlien, alien);
@@ -124,11 +128,12 @@ TEST_F(ScriptActorsTest, AlienFunctionsConfigureTheAlienItsProbeDecoyAndWalls)
     EXPECT_EQ(ForceWall::wallTime, 7);
     EXPECT_EQ(ForceWall::wallSize, 2);
 
-    // The base speed is the current entity's, and only an alien has one.
+    // The base speed is the current entity's, and only an alien has one: on
+    // any other entity the pair does nothing, and says nothing.
     manager->setCurrentEntity(redneck);
-    check({
-        {"c_AlienSetBaseSpeed(9) return c_AlienGetBaseSpeed()", {"0"}, "is not an alien\n"},
-    });
+    const std::string log = logOf([&] { EXPECT_EQ(run("c_AlienSetBaseSpeed(9) return c_AlienGetBaseSpeed()"),
+                                                  Results{"0"}); });
+    EXPECT_EQ(log, "");
     EXPECT_EQ(alien->getBaseSpeed(), 4.5f);
 }
 
@@ -163,6 +168,12 @@ TEST_F(ScriptActorsTest, TheHudCountersAndStatisticsFollowHitsAbductionsAndProbe
     });
     EXPECT_EQ(hud->getAbducted(), 6);
     EXPECT_EQ(Game::getInstance()->stats.getRednecksAbducted(), 6);
+
+    // A script may have taken the statistic to its largest already.
+    Game::getInstance()->stats.setRednecksAbducted(2147483647);
+    run("c_AlienRegisterAbductedRedneck()");
+    EXPECT_EQ(Game::getInstance()->stats.getRednecksAbducted(), 2147483647);
+    EXPECT_EQ(hud->getAbducted(), 7);
 }
 
 TEST_F(ScriptActorsTest, WithoutAnAlienTheAlienFunctionsChangeNothingAndReturnTheirFailureResults)

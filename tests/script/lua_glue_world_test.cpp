@@ -163,6 +163,29 @@ TEST_F(ScriptWorldTest, StatisticsAreSetAndIncrementedByWholeNumbers)
     EXPECT_EQ(stats.getCattleMutilated(), 2);
 }
 
+TEST_F(ScriptWorldTest, StatisticsStayAtTheEndsOfTheirRange)
+{
+    const OutroScreen& stats = Game::getInstance()->stats;
+    const struct {
+        const char* function;
+        int (OutroScreen::*get)() const;
+    } statistics[] = {
+        {"c_IncrementAbductedStat", &OutroScreen::getRednecksAbducted},
+        {"c_IncrementTimesSpottedStat", &OutroScreen::getTimesSpotted},
+        {"c_IncrementTimesHeardStat", &OutroScreen::getTimesHeard},
+        {"c_IncrementCattleAbducted", &OutroScreen::getCattleMutilated},
+    };
+    for (const auto& statistic : statistics) {
+        const std::string f = statistic.function;
+        run(f + "(2147483647) " + f + "(1)");
+        EXPECT_EQ((stats.*statistic.get)(), 2147483647) << f;
+        run(f + "(-2147483647) " + f + "(-2147483648) " + f + "(-2147483648)");
+        EXPECT_EQ((stats.*statistic.get)(), -2147483647 - 1) << f;
+        run(f + "(2147483647)");
+        EXPECT_EQ((stats.*statistic.get)(), -1) << f << ": the way back from the end is exact";
+    }
+}
+
 // Sound on OpenAL Soft's null driver, from files in Assets/Sounds of the
 // test's folder.
 class ScriptSoundTest : public ScriptWorldTest {
@@ -204,6 +227,12 @@ TEST_F(ScriptSoundTest, EffectsLoadOncePlayFlatOrAtTheCurrentEntityAndStop)
     const std::string relative = withId("return c_PlaySoundRelative($id, 64, 0, 99)", std::stoi(id));
     make("COW", 2.0f, 3.0f);
     EXPECT_NE(run(relative), Results{"0"});
+    // Its fourth value is taken and ignored, whatever it is.
+    for (const char* extra : {"0 / 0", "{}", "1e300"}) {
+        const std::string call = withId("return c_PlaySoundRelative($id, 64, 0, ", std::stoi(id)) + extra + ")";
+        const std::string log = logOf([&] { EXPECT_NE(run(call), Results{"0"}) << call; });
+        EXPECT_EQ(log.find("<ERROR>"), std::string::npos) << call << " logged:\n" << log;
+    }
     // A console line between frames may find no entity current.
     manager->setCurrentEntity(nullptr);
     check({{relative, {"0"}, "c_PlaySoundRelative: no current entity\n"}});

@@ -194,6 +194,22 @@ TEST_F(WorldGeometryTest, BuildsTheStripsOfATwoByTwoLevelVertexForVertex)
     EXPECT_NE(world->getRoofTexture(), 0u);
 }
 
+// A level file may give a tile any int as its floor column, the largest
+// too, whose right edge lies one column further.
+TEST_F(WorldGeometryTest, TheLargestFloorColumnHasItsRightEdgeToo)
+{
+    writeLevelAtlases();
+    Level level = makeLevel(2, 1, 1.0f);
+    level.tileAt(0, 0).floorTexture = 0x7fffffff;
+    world->loadLevel(writeLevel("far.lvl", level));
+    world->construct();
+    ASSERT_EQ(world->getNumFloorVertices(), 13);
+    const float u = 2147483648.0f / 8.0f;
+    EXPECT_TRUE(sameVec2(world->getFloorTexCoordArray(), 2, {u, 1}));
+    EXPECT_TRUE(sameVec2(world->getFloorTexCoordArray(), 4, {u, 1}));
+    EXPECT_TRUE(sameVec2(world->getFloorTexCoordArray(), 6, {0, 1})) << "the next tile keeps its own column";
+}
+
 TEST_F(WorldGeometryTest, WallsRunFromTheLowerToTheHigherCornerOfTheirSide)
 {
     createWithOneColumnEach(3, 3, 1.0f);
