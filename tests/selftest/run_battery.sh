@@ -121,6 +121,26 @@ wait_for_still_picture() {
     done
 }
 
+# Waits until the screen has changed twice, as the slide viewer's turning
+# scene does at every frame: the frame that showed the second change read
+# the keys after the first change was seen, so after every key played
+# before this was called.
+wait_for_two_frames() {
+    frames=$1
+    deadline=$(($(date +%s) + STEP_TIMEOUT))
+    changes=0
+    shot "$frames"
+    while [ "$changes" -lt 2 ]; do
+        running || fail "ended before $frames"
+        [ "$(date +%s)" -lt "$deadline" ] || fail "the screen stood still for $frames within $STEP_TIMEOUT s"
+        shot "$frames-next"
+        if differ "$shots/$frames.png" "$shots/$frames-next.png"; then
+            mv "$shots/$frames-next.png" "$shots/$frames.png"
+            changes=$((changes + 1))
+        fi
+    done
+}
+
 # Holds the key until the screen differs from how it stood before the first
 # hold: proof that the test in front reads it. The frame that shows the
 # change may come well after the release, so the screen is watched for a
@@ -199,13 +219,16 @@ press_until Escape "testTime = " 40
 
 # 3. The slide viewer: the left arrow asks for slide -1, which has no
 # picture, so its report shows that the keys arrive; then two right presses
-# (slide 0, also missing, then slide 1, whose picture the cube takes on).
-# The menus test prints its line only once its window is up, so Escape is
-# not played again before a slow start has had its time.
+# (slide 0, also missing, then slide 1, whose picture the cube takes on and
+# which leaves no line). The viewer takes a press only after a frame has
+# seen the key up, so the second press waits for that frame. The menus test
+# prints its line only once its window is up, so Escape is not played again
+# before a slow start has had its time.
 wait_for "after reset: timer elapsed seconds:"
 press_until Left "slide-1.png]" 50
 press_until Right "slide0.png]" 50
-hold Right
+wait_for_two_frames slides-turning
+hold Right 1
 wait_for_picture slides
 press_until Escape "Press Number Keys to switch between menus" 200
 
