@@ -41,6 +41,9 @@ public:
     float getSecondsPerFrame() const { return secondsPerFrame; }
 
 private:
+    // The self-test steps the current frame by hand.
+    friend class TestingSweetie;
+
     Timer timer;
     int currentFrame = 0;
     int startFrame = 0;

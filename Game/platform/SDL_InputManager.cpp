@@ -77,6 +77,9 @@ const KeyName KEY_NAMES[] = {
 
 #undef KEY_NAME
 
+// The modifier states that belong to no held key.
+const int LOCK_MODIFIERS = KMOD_CAPS | KMOD_NUM;
+
 // Codes from events and callers index fixed arrays; taken as unsigned, a
 // negative code fails the same test as one past the end.
 bool fitsIn(int index, int count)
@@ -134,6 +137,18 @@ void SDL_InputManager::initJoystick()
     joystick = SDL_JoystickOpen(0);
     std::memset(&lastKey, 0, sizeof lastKey);
     std::memset(joyAxis, 0, sizeof joyAxis);
+}
+
+void SDL_InputManager::releaseHeldKeys()
+{
+    // Setting the mode again releases every held key (SDL posts their
+    // key-ups), and then the new window reads the keyboard afresh through its
+    // focus events, so a key that is still down reads held in it without any
+    // press there. Those events are already waiting: let them land first,
+    // then undo what they set.
+    SDL_PumpEvents();
+    std::memset(SDL_GetKeyState(nullptr), 0, KEY_COUNT);
+    SDL_SetModState(static_cast<SDLMod>(SDL_GetModState() & LOCK_MODIFIERS));
 }
 
 void SDL_InputManager::beginFrame()

@@ -61,6 +61,13 @@ public:
     // releases, joystick presses, lastKey, lastJoyButton -1). Held states
     // carry over.
     void beginFrame();
+    // Forgets the keys held now: SDL's key-state array reads every key up and
+    // the modifiers of held keys are dropped (Caps Lock and Num Lock keep
+    // their state), so that a key still down while a new window came up
+    // counts only once it is pressed again; its release then changes nothing.
+    // Call right after the new window is up. Events already waiting stay
+    // queued for the next poll.
+    static void releaseHeldKeys();
 
     // The value of the action by its binding type, as in the table above. A
     // code outside its device's array gives 0; an action outside 0..6 or a

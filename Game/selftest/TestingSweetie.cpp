@@ -146,6 +146,9 @@ void TestingSweetie::reinitialiseVideo()
     SDL_VideoWrapper* video = SDL_VideoWrapper::getInstance();
     SDL_Surface* screen = video->init(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP);
     video->initGL();
+    // The key that ended the last test may still be down; the next test must
+    // not take it for its own.
+    SDL_InputManager::releaseHeldKeys();
     // Setting the mode frees the surface the console blitted onto; it keeps
     // its own place and size on the new one.
     if (console) {

@@ -18,7 +18,9 @@
   finds it, so the tests run in the state the earlier ones leave. Each video
   re-initialisation replaces the screen surface, so the console is moved
   onto the new one at once; SDL keeps the GL context across it, so textures
-  and display lists made before it stay usable.
+  and display lists made before it stay usable. In the new window every key
+  reads up until it is pressed there, so the Escape that ends one test
+  cannot end the next one as well.
 
   The harness is not an Object and has no fields; the count of failed checks
   lives beside it, so that a driver can turn it into an exit status.
@@ -117,9 +119,9 @@ private:
     TestingSweetie(const TestingSweetie&) = delete;
     TestingSweetie& operator=(const TestingSweetie&) = delete;
 
-    // Opens the 800 x 600 window anew with the game's GL defaults and moves
-    // the console onto the new screen surface, which replaces the one it
-    // drew on.
+    // Opens the 800 x 600 window anew with the game's GL defaults, with every
+    // key up until it is pressed in it, and moves the console onto the new
+    // screen surface, which replaces the one it drew on.
     static void reinitialiseVideo();
     // The world of testEntity: 5 x 5 tiles of size 1, constructed.
     static void buildSmallWorld();

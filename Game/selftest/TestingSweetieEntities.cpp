@@ -347,9 +347,18 @@ void TestingSweetie::testAlien()
 
 void TestingSweetie::testAnimation()
 {
-    // Animation keeps its current frame to itself, so the clock alone moves it.
     Animation animation(0, 9, 1.0f);
+    // One frame on, past the clock, wrapping from the end frame to the start
+    // frame as the clock's advance does.
+    const auto stepByHand = [&animation] {
+        if (++animation.currentFrame > animation.endFrame)
+            animation.currentFrame = animation.startFrame;
+    };
+    stepByHand();
     animation.reset();
+    // A whole ten-frame cycle, passing the end frame once.
+    for (int i = 0; i < 10; ++i)
+        stepByHand();
 
     const Timer timer;
     waitUntil(timer, 0.45f);

@@ -71,8 +71,16 @@ const int TWISTS[9] = {Rubics::LEFT_TURN_TOO, Rubics::RIGHT_TURN, Rubics::RIGHT_
 // The cube's spin when a new slide comes in: degrees about x, y and z.
 const float SLIDE_SPIN[3] = {11.0f, 15.0f, 180.0f};
 
+// The scene is made at the first run and kept for the later ones, so that
+// its ring keeps turning from one run to the next.
+CreditsScene& keptScene()
+{
+    static CreditsScene scene;
+    return scene;
+}
+
 struct Scene {
-    CreditsScene scene;
+    CreditsScene& scene = keptScene();
     CreditsScene::Pictures pictures;
     Rubics cube;
     float spin[3] = {0.0f, 0.0f, 0.0f};

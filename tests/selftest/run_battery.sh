@@ -64,17 +64,16 @@ hold() {
     xdotool keyup "$1"
 }
 
-# Escape ends a test at the frame that sees it and the next test opens its
-# window at once; a window opened while Escape is still down starts with it
-# held, which would end that test too. So Escape is only tapped, a little
-# longer at every try in case the frames are slower than the tap.
-ESCAPE_TAPS="0.08 0.08 0.16 0.16 0.24 0.32 0.4"
+# Every window that a test opens starts with all keys up, so a key still held
+# when one test ends does not reach the next one: a hold may be as long as a
+# slow frame needs. A key that no frame saw (pressed and released between two
+# frames) is held again, twice as long, up to 3 s.
+FIRST_HOLD=0.3
+longer() { awk -v s="$1" 'BEGIN { s *= 2; print (s > 3 ? 3 : s) }'; }
 
-# Saves the screen as <name>.png beside the transcript; prints its path.
+# Saves the screen as <name>.png beside the transcript.
 shot() {
-    file="$shots/$1.png"
-    import -window root "$file" || fail "no screenshot $file"
-    echo "$file"
+    import -window root "$shots/$1.png" || fail "no screenshot $shots/$1.png"
 }
 
 # Whether the screenshot is black but for a few stray pixels, which is what
@@ -90,22 +89,83 @@ differ() {
     [ "${pixels:-0}" -gt 100 ]
 }
 
-# Holds the key until the screen changes under it: proof that the test in
-# front reads it. Fails after the step's timeout.
+# Takes screenshots as <name>.png until one is not black, which shows that
+# the test in front draws. Fails after the step's timeout.
+wait_for_picture() {
+    picture=$1
+    deadline=$(($(date +%s) + STEP_TIMEOUT))
+    shot "$picture"
+    while is_black "$shots/$picture.png"; do
+        running || fail "ended before $picture showed"
+        [ "$(date +%s)" -lt "$deadline" ] || fail "nothing on the screen for $picture within $STEP_TIMEOUT s"
+        sleep 0.2
+        shot "$picture"
+    done
+}
+
+# Waits until the screen shows something and holds still, kept as
+# <name>-before.png: the test in front is up and waits for its keys.
+wait_for_still_picture() {
+    still=$1
+    wait_for_picture "$still-before"
+    deadline=$(($(date +%s) + STEP_TIMEOUT))
+    while :; do
+        sleep 0.3
+        shot "$still-next"
+        if ! is_black "$shots/$still-next.png" && ! differ "$shots/$still-before.png" "$shots/$still-next.png"; then
+            return 0
+        fi
+        running || fail "ended before $still"
+        [ "$(date +%s)" -lt "$deadline" ] || fail "the screen never held still for $still within $STEP_TIMEOUT s"
+        mv "$shots/$still-next.png" "$shots/$still-before.png"
+    done
+}
+
+# Waits until the screen has changed twice, as the slide viewer's turning
+# scene does at every frame: the frame that showed the second change read
+# the keys after the first change was seen, so after every key played
+# before this was called.
+wait_for_two_frames() {
+    frames=$1
+    deadline=$(($(date +%s) + STEP_TIMEOUT))
+    changes=0
+    shot "$frames"
+    while [ "$changes" -lt 2 ]; do
+        running || fail "ended before $frames"
+        [ "$(date +%s)" -lt "$deadline" ] || fail "the screen stood still for $frames within $STEP_TIMEOUT s"
+        shot "$frames-next"
+        if differ "$shots/$frames.png" "$shots/$frames-next.png"; then
+            mv "$shots/$frames-next.png" "$shots/$frames.png"
+            changes=$((changes + 1))
+        fi
+    done
+}
+
+# Holds the key until the screen differs from how it stood before the first
+# hold: proof that the test in front reads it. The frame that shows the
+# change may come well after the release, so the screen is watched for a
+# while after each hold before the key is held again. Fails after the step's
+# timeout.
 hold_until_screen_changes() {
     key=$1
-    seconds=$2
-    name=$3
+    name=$2
+    wait_for_still_picture "$name"
     deadline=$(($(date +%s) + STEP_TIMEOUT))
+    seconds=$FIRST_HOLD
     while :; do
         running || fail "ended before $name"
         [ "$(date +%s)" -lt "$deadline" ] || fail "$key never changed $name within $STEP_TIMEOUT s"
-        before=$(shot "$name-before")
         hold "$key" "$seconds"
-        after=$(shot "$name")
-        if ! is_black "$after" && differ "$before" "$after"; then
-            return 0
-        fi
+        seconds=$(longer "$seconds")
+        looks=0
+        while [ "$looks" -lt 10 ]; do
+            shot "$name"
+            if ! is_black "$shots/$name.png" && differ "$shots/$name-before.png" "$shots/$name.png"; then
+                return 0
+            fi
+            sleep 0.3
+            looks=$((looks + 1))
+        done
     done
 }
 
@@ -120,27 +180,23 @@ wait_for() {
     done
 }
 
-# Holds the key again and again until the transcript holds the text, waiting
-# up to the given tenths of a second after each hold: a key played before a
-# test's loop has started is lost, and one played again before the text
-# could show would reach the next test. The wait covers what runs between
-# the key's effect and the text.
+# Holds the key, longer at every try, until the transcript holds the text,
+# waiting up to the given tenths of a second after each hold: a key played
+# before a test's loop has started is lost. The text is one that only the
+# step under test prints, and the wait covers what runs between the key's
+# effect and the text, so that a key played again cannot reach the test
+# after it.
 press_until() {
     key=$1
     text=$2
     settle=${3:-10}
     deadline=$(($(date +%s) + STEP_TIMEOUT))
-    taps=$ESCAPE_TAPS
+    seconds=$FIRST_HOLD
     while ! seen "$text"; do
         running || seen "$text" || fail "ended before \"$text\""
         [ "$(date +%s)" -lt "$deadline" ] || fail "$key never led to \"$text\" within $STEP_TIMEOUT s"
-        if [ "$key" = Escape ]; then
-            tap=${taps%% *}
-            [ "$taps" = "${taps#* }" ] || taps=${taps#* }
-            hold Escape "$tap"
-        else
-            hold "$key"
-        fi
+        hold "$key" "$seconds"
+        seconds=$(longer "$seconds")
         tries=0
         while [ "$tries" -lt "$settle" ] && ! seen "$text"; do
             sleep 0.1
@@ -157,51 +213,71 @@ press_until Escape "allocating v..." 20
 # little by the left, then Escape; the timer test follows after its 1.5 s
 # wait.
 wait_for "TestingSweetie::testWeapon()..."
-hold_until_screen_changes Right 1 loadscreen
+hold_until_screen_changes Right loadscreen
 hold Left 0.5
 press_until Escape "testTime = " 40
 
 # 3. The slide viewer: the left arrow asks for slide -1, which has no
 # picture, so its report shows that the keys arrive; then two right presses
-# (slide 0, also missing, then slide 1) and time for the cube to show it.
+# (slide 0, also missing, then slide 1, whose picture the cube takes on and
+# which leaves no line). The viewer takes a press only after a frame has
+# seen the key up, so the second press waits for that frame. The menus test
+# prints its line only once its window is up, so Escape is not played again
+# before a slow start has had its time.
 wait_for "after reset: timer elapsed seconds:"
-press_until Left "slide-1.png]" 20
-press_until Right "slide0.png]" 20
-sleep 0.3
-hold Right
-sleep 3
-is_black "$(shot slides)" && fail "the slide viewer drew nothing"
-press_until Escape "Press Number Keys to switch between menus" 40
+press_until Left "slide-1.png]" 50
+press_until Right "slide0.png]" 50
+wait_for_two_frames slides-turning
+hold Right 1
+wait_for_picture slides
+press_until Escape "Press Number Keys to switch between menus" 200
 
-# 4. The menus: every screen by its digit, then Escape.
+# 4. The menus: every screen by its digit, then Escape. The console test sets
+# up a whole new window and its menus before its line shows, which under a
+# loaded machine takes seconds: again Escape waits long before another try.
 for digit in 2 3 4 5 1; do
-    hold_until_screen_changes "$digit" 0.3 "menu$digit"
+    hold_until_screen_changes "$digit" "menu$digit"
 done
-# The console test sets up a whole new window and its menus before its line
-# shows, which under a loaded machine takes seconds: a second tap sent
-# meanwhile would end that test too, so the wait is long.
-press_until Escape "testLua(): PRESS ESCAPE TO SKIP..." 150
+press_until Escape "testLua(): PRESS ESCAPE TO SKIP..." 200
 
 # 5. The console: shown with left Ctrl and the back-quote held together, one
 # typed line that Lua prints, then Escape, which hides the console and ends
-# the test. A toggle that came too early is tried again.
-attempts=0
-while ! seen "$CONSOLE_TEXT"; do
-    [ "$attempts" -lt 4 ] || fail "the console line never ran"
-    running || fail "ended before the console line ran"
-    sleep 0.5
+# the test. The console test draws nothing but the console on black, and on
+# the screen surface of its own window: a screen that stays black means the
+# console is hidden, or drawn on a surface that is gone. A toggle that no
+# frame saw is played again, once the screen shows it was not.
+deadline=$(($(date +%s) + STEP_TIMEOUT))
+seconds=$FIRST_HOLD
+shot console-shown
+while is_black "$shots/console-shown.png"; do
+    running || fail "ended before the console showed"
+    [ "$(date +%s)" -lt "$deadline" ] || fail "the console never showed within $STEP_TIMEOUT s"
     xdotool keydown Control_L keydown grave
-    sleep 0.3
+    sleep "$seconds"
     xdotool keyup grave keyup Control_L
-    sleep 0.8
+    seconds=$(longer "$seconds")
+    looks=0
+    while [ "$looks" -lt 10 ] && shot console-shown && is_black "$shots/console-shown.png"; do
+        sleep 0.3
+        looks=$((looks + 1))
+    done
+done
+# Typed again only when the line has not run long after its Return, as a
+# retyped line after a slow one would merely run twice.
+attempts=0
+while ! grep -qx -F -- "$CONSOLE_TEXT" "$transcript"; do
+    [ "$attempts" -lt 3 ] || fail "the console line never ran"
+    running || fail "ended before the console line ran"
     xdotool type --delay 30 "cout(\"$CONSOLE_TEXT\\n\")"
     xdotool key Return
-    sleep 0.5
+    tries=0
+    while [ "$tries" -lt 100 ] && ! grep -qx -F -- "$CONSOLE_TEXT" "$transcript"; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
     attempts=$((attempts + 1))
 done
-# The console is drawn on the screen surface of the test's own window: an
-# empty screen here means it still draws on a surface that is gone.
-is_black "$(shot console)" && fail "the console ran the line but is not on the screen"
+shot console
 press_until Escape "testLua()... done."
 
 # The rest of the battery runs through on its own.
