@@ -9,12 +9,12 @@
 #include "game/HudManager.h"
 #include "graphics/Camera.h"
 #include "sound/SoundManager.h"
+#include "support/GuardedChunks.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -94,7 +94,6 @@ TEST_F(AlienTest, TheAlienPointerIsClearedWhenTheManagerLetsTheAlienGo)
 
 TEST_F(AlienTest, TheAlienDeletesItsForceWallsWithItself)
 {
-    const auto inUse = [] { return mallinfo2().uordblks; };
     const auto alienWithWalls = [this] {
         for (int wall = 0; wall < 6; ++wall) {
             frame({USE});
@@ -103,15 +102,13 @@ TEST_F(AlienTest, TheAlienDeletesItsForceWallsWithItself)
         ASSERT_EQ(wallsInChain(*alien), 6);
         manager->deleteAllEntities();
     };
-    // Once first, so that whatever the run keeps for good is made already
-    // (and the allocator has settled where it puts blocks of an entity's
-    // size).
+    // Once first, so that whatever the run keeps for good is made already.
     alienWithWalls();
-    const std::size_t before = inUse();
+    const long long before = liveGuardedBytes();
     alien = static_cast<Alien*>(manager->createNewEntity("ALIEN"));
     theAlien = alien;
     alienWithWalls();
-    EXPECT_LT(inUse(), before + sizeof(ForceWall)) << "the walls of the deleted alien are still allocated";
+    EXPECT_LT(liveGuardedBytes(), before + static_cast<long long>(sizeof(ForceWall))) << "the walls of the deleted alien are still allocated";
 }
 
 // Each case walks from (5.5, 5.5) for 0.1 s at base speed 2.

@@ -4,16 +4,15 @@
 // textures, sounds by name), neither the process's resident memory nor what
 // the guarded allocator holds may keep growing.
 //
-// The guarded allocator keeps no state of its own, so this executable counts
-// its live chunks from outside: it is linked with --wrap for memAlloc and
-// memFree, which routes every call the game's libraries make through the two
-// wrappers below on the way to the real functions.
+// What the guarded allocator holds is counted from outside (see
+// support/GuardedChunks.h).
 #include "game/Game.h"
 
 #include "entities/Alien.h"
 #include "entities/EntityManager.h"
 #include "game/GlobalState.h"
 #include "platform/SDL_InputManager.h"
+#include "support/GuardedChunks.h"
 #include "support/TestTree.h"
 
 #include <gtest/gtest.h>
@@ -29,36 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
-
-namespace {
-
-// The live chunks by data pointer, with their sizes.
-std::unordered_map<void*, std::uint32_t>& liveChunks()
-{
-    static auto* chunks = new std::unordered_map<void*, std::uint32_t>();
-    return *chunks;
-}
-
-}  // namespace
-
-extern "C" void* __real__Z8memAllocj(std::uint32_t size);
-extern "C" std::uint32_t __real__Z7memFreePv(void* p);
-
-extern "C" void* __wrap__Z8memAllocj(std::uint32_t size)
-{
-    void* const data = __real__Z8memAllocj(size);
-    if (data)
-        liveChunks()[data] = size;
-    return data;
-}
-
-extern "C" std::uint32_t __wrap__Z7memFreePv(void* p)
-{
-    liveChunks().erase(p);
-    return __real__Z7memFreePv(p);
-}
 
 namespace {
 
@@ -91,10 +61,7 @@ long long residentBytes()
 
 Sample sample()
 {
-    long long bytes = 0;
-    for (const auto& chunk : liveChunks())
-        bytes += chunk.second;
-    return {residentBytes(), liveChunks().size(), bytes};
+    return {residentBytes(), liveGuardedChunks(), liveGuardedBytes()};
 }
 
 class LevelSoakTest : public testing::Test {
