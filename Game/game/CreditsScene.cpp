@@ -65,6 +65,11 @@ void setUpLight()
 
 CreditsScene::CreditsScene() : rays{}, panels{}, ringAngle(0.0f)
 {
+    fillRaysAndPanels();
+}
+
+void CreditsScene::fillRaysAndPanels()
+{
     for (Ray& ray : rays) {
         for (float& angle : ray.angles)
             angle = randomTenth();

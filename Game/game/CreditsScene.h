@@ -10,7 +10,8 @@
   who steers them (the credits and the self-test's slide viewer steer them
   differently), as do the pictures, which each loads from its own files.
 
-  Constructing it fills the rays and panels from rand. setUpState sets the
+  Constructing it fills the rays and panels from rand, and so does
+  fillRaysAndPanels, which leaves the ring where it is. setUpState sets the
   light, the GL state and the view the scene is drawn in.
 */
 
@@ -34,6 +35,8 @@ public:
 
     CreditsScene();
 
+    // New random rays and panels; the ring keeps its angle.
+    void fillRaysAndPanels();
     static void setUpState();
 
     // The cube is drawn with cubeTexture bound when cubeTextured holds,

@@ -72,15 +72,23 @@ const int TWISTS[9] = {Rubics::LEFT_TURN_TOO, Rubics::RIGHT_TURN, Rubics::RIGHT_
 const float SLIDE_SPIN[3] = {11.0f, 15.0f, 180.0f};
 
 // The scene is made at the first run and kept for the later ones, so that
-// its ring keeps turning from one run to the next.
+// its ring keeps turning from one run to the next; every run fills its rays
+// and panels anew, as the credits do.
 CreditsScene& keptScene()
 {
     static CreditsScene scene;
     return scene;
 }
 
-struct Scene {
+CreditsScene& refilledScene()
+{
     CreditsScene& scene = keptScene();
+    scene.fillRaysAndPanels();
+    return scene;
+}
+
+struct Scene {
+    CreditsScene& scene = refilledScene();
     CreditsScene::Pictures pictures;
     Rubics cube;
     float spin[3] = {0.0f, 0.0f, 0.0f};
