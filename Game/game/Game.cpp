@@ -47,9 +47,7 @@ const char* const PRELOADED_TEXTURES[] = {
 
 constexpr int FULL_VOLUME = 128;
 
-// The level's fixed start: the light that casts its shadows, its counters and
-// its music.
-constexpr float LEVEL_LIGHT_POSITION[3] = {50.0f, 100.0f, 75.0f};
+// The level's fixed start: its counters and its music.
 constexpr int START_QUOTA = 5;
 constexpr float START_PROBE_POWER = 100.0f;
 constexpr int RELAXED_MUSIC_VOLUME = 70;

@@ -34,6 +34,9 @@ public:
         QUIT = 7,
     };
 
+    // Where the light that casts every level's shadows stands.
+    static constexpr float LEVEL_LIGHT_POSITION[3] = {50.0f, 100.0f, 75.0f};
+
     // The game, created on the first call.
     static Game* getInstance();
 

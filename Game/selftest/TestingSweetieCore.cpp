@@ -6,6 +6,7 @@
 #include "core/Timer.h"
 #include "core/TimerRegistry.h"
 #include "core/ToString.h"
+#include "game/Game.h"
 #include "game/GlobalState.h"
 #include "graphics/Mesh.h"
 #include "graphics/Model.h"
@@ -27,9 +28,6 @@ const char* const SHADOW_LEVEL = "assets\\maps\\TEST_shadow01.lvl";
 const char* const GAMER_PICTURE = "Assets\\World Textures\\gamer.bmp";
 const char* const NEVER_LOADED_PICTURE = "Assets\\World Textures\\somresad.bmp";
 const char* const CUBIE_MODEL = "Assets\\TestModels\\cubie.rtg";
-
-// The light of the game's levels, from which the shadow world is cast.
-const float LEVEL_LIGHT[3] = {50.0f, 100.0f, 75.0f};
 
 constexpr int ARRAY_OBJECTS = 10;
 
@@ -204,7 +202,7 @@ void TestingSweetie::testShadows()
     SDL_Events::getInstance();
 
     loadShadowLevel();
-    World::getInstance()->constructShadowWorld(LEVEL_LIGHT);
+    World::getInstance()->constructShadowWorld(Game::LEVEL_LIGHT_POSITION);
     Renderer::getInstance()->computeShadowMap();
 
     World::destroyInstance();

@@ -47,9 +47,6 @@ constexpr std::size_t LEVEL_ID_OFFSET = 144;
 constexpr std::size_t WAYPOINT_FLAG_OFFSET = 148;
 constexpr std::size_t ORDER_OFFSET = 152;
 
-// The one light of every level, as the game's level load places it.
-constexpr float LEVEL_LIGHT_POSITION[3] = {50.0f, 100.0f, 75.0f};
-
 const char* const INIT_SCRIPTS[] = {"FuzzCow_init.lua", "FuzzStatic_init.lua", "Waypoint_init.lua",
                                     "FuzzAlien_init.lua", "FuzzRedneck_init.lua"};
 
@@ -174,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     World* world = World::getInstance();
     world->loadLevel(path);
     world->construct();
-    world->constructShadowWorld(LEVEL_LIGHT_POSITION);
+    world->constructShadowWorld(Game::LEVEL_LIGHT_POSITION);
     PathFinder::getInstance()->reset();
     huntTheAlien();
     EntityManager::destroyInstance();
