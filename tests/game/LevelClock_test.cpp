@@ -2,44 +2,20 @@
 // run tree on a clock that only the test moves: every pass of the loop is
 // preceded by the time it stands for, so the page must show exactly the play
 // that was handed out, whatever the machine's speed.
+#include "GameInRunTree.h"
+
 #include "game/Game.h"
-
-#include "game/MenuManager.h"
-#include "platform/SDL_InputManager.h"
-#include "support/TestTree.h"
-
 #include "graphics/HandClock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
-#include <memory>
-#include <string>
-
 namespace {
 
 const char* const kFarm = "assets\\maps\\level02.lvl";
 
-class LevelClockTest : public testing::Test {
+class LevelClockTest : public GameInRunTree {
 protected:
-    void SetUp() override
-    {
-        const char* runDir = std::getenv("KAVREL_RUN_DIR");
-        ASSERT_NE(runDir, nullptr);
-        cwd = std::make_unique<WorkingDirectory>(std::string(runDir) + "/Game");
-        game = Game::getInstance();
-        game->init();
-        SDL_InputManager::getInstance()->keyState = keys.data();
-    }
-
-    void TearDown() override
-    {
-        if (game)
-            game->shutdown();
-    }
-
     // passes(n, ms): n passes of the loop, each ms after the one before.
     void passes(int count, Uint32 milliseconds)
     {
@@ -61,9 +37,9 @@ protected:
     // Esc in play, then the given passes in the menus.
     void stayInMenus(int count, Uint32 milliseconds)
     {
-        keys[SDLK_ESCAPE] = 1;
+        hold(SDLK_ESCAPE, true);
         passes(1, 100);
-        keys[SDLK_ESCAPE] = 0;
+        hold(SDLK_ESCAPE, false);
         ASSERT_EQ(game->getState(), Game::MENU);
         passes(count, milliseconds);
         ASSERT_EQ(game->getState(), Game::MENU);
@@ -98,16 +74,12 @@ protected:
     // The outro with Esc held: the time is taken and the page skipped.
     int secondsShown()
     {
-        keys[SDLK_ESCAPE] = 1;
+        hold(SDLK_ESCAPE, true);
         game->setState(Game::OUTRO);
         passes(1, 0);
-        keys[SDLK_ESCAPE] = 0;
+        hold(SDLK_ESCAPE, false);
         return game->stats.getTime();
     }
-
-    std::unique_ptr<WorkingDirectory> cwd;
-    std::array<Uint8, SDLK_LAST> keys{};
-    Game* game = nullptr;
 };
 
 // 2.6 s of play (the pass that leaves for the menus counts), 31 s in the

@@ -8,14 +8,11 @@
 #include "game/HudManager.h"
 #include "game/OutroScreen.h"
 #include "graphics/BeamUp.h"
-#include "platform/SDL_InputManager.h"
-
 #include "graphics/HandClock.h"
 
 #include <lua.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 const char* const kFarm = "assets\\maps\\level02.lvl";
@@ -34,19 +31,9 @@ float distanceBetween(const Point& a, const Point& b)
 
 void FarmPlay::SetUp()
 {
-    const char* runDir = std::getenv("KAVREL_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
-    cwd = std::make_unique<WorkingDirectory>(std::string(runDir) + "/Game");
-    game = Game::getInstance();
-    game->init();
-    SDL_InputManager::getInstance()->keyState = keys.data();
-    loadLevel();
-}
-
-void FarmPlay::TearDown()
-{
-    if (game)
-        game->shutdown();
+    GameInRunTree::SetUp();
+    if (!HasFatalFailure())
+        loadLevel();
 }
 
 void FarmPlay::loadLevel()

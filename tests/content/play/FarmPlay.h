@@ -11,19 +11,15 @@
 
 #include "entities/EntityManager.h"
 
-#include "support/TestTree.h"
+#include "game/GameInRunTree.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 
 class Entity;
-class Game;
 
 extern const char* const kFarm;
 
@@ -45,10 +41,10 @@ extern const Point kInBarnRedneck;
 
 float distanceBetween(const Point& a, const Point& b);
 
-class FarmPlay : public testing::Test {
+class FarmPlay : public GameInRunTree {
 protected:
+    // The game in its run tree with the farm loaded.
     void SetUp() override;
-    void TearDown() override;
 
     void loadLevel();
 
@@ -76,7 +72,6 @@ protected:
     static void faceAlien(const Point& p);
 
     bool anyoneHunts() const;
-    void hold(int key, bool down) { keys[key] = down ? 1 : 0; }
 
     // The level left through the statistics page and loaded afresh.
     void replay();
@@ -85,9 +80,6 @@ protected:
     void finishEndingBeam() const;
     std::string titleNow() const;
 
-    std::unique_ptr<WorkingDirectory> cwd;
-    std::array<Uint8, SDLK_LAST> keys{};
-    Game* game = nullptr;
     std::string loadLog;
     std::string frameLog;
     std::map<int, Point> startOf;
