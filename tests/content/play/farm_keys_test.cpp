@@ -336,6 +336,8 @@ TEST_F(FarmByKeys, EveryPatrolPassesWithinProbeReachOfAShadowTheStandingAlienFit
         const auto* redneck =
             static_cast<CollidableEntity*>(EntityManager::getInstance()->getEntity(redneckPlacedAt(cases[i].redneck)));
         ASSERT_NE(redneck, nullptr);
+        std::cout << cases[i].place << ": the patrol of the redneck placed at " << cases[i].redneck.x << ", "
+                  << cases[i].redneck.z << " passes " << nearest[i] << " units away\n";
         EXPECT_LE(nearest[i], reach);
         EXPECT_GT(nearest[i], radius + redneck->getCollisionRadius()) << "walks into the alien";
     }
