@@ -29,6 +29,19 @@ float distanceBetween(const Point& a, const Point& b)
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+const EntityManager::EntityMap& ofType(const Entity::Type& type)
+{
+    static const EntityManager::EntityMap none;
+    const auto& groups = EntityManager::getInstance()->getEntitiesByType();
+    const auto found = groups.find(&type);
+    return found == groups.end() ? none : found->second;
+}
+
+Point positionOf(Entity* entity)
+{
+    return {entity->getFrame()->getOriginX(), entity->getFrame()->getOriginZ()};
+}
+
 void FarmPlay::SetUp()
 {
     GameInRunTree::SetUp();
@@ -73,19 +86,6 @@ double FarmPlay::playUntil(double seconds, const std::function<bool()>& conditio
 void FarmPlay::playFor(double seconds, const std::function<void()>& afterFrame)
 {
     playUntil(seconds, [] { return false; }, afterFrame);
-}
-
-const EntityManager::EntityMap& FarmPlay::ofType(const Entity::Type& type)
-{
-    static const EntityManager::EntityMap none;
-    const auto& groups = EntityManager::getInstance()->getEntitiesByType();
-    const auto found = groups.find(&type);
-    return found == groups.end() ? none : found->second;
-}
-
-Point FarmPlay::positionOf(Entity* entity)
-{
-    return {entity->getFrame()->getOriginX(), entity->getFrame()->getOriginZ()};
 }
 
 int FarmPlay::redneckPlacedAt(const Point& p) const

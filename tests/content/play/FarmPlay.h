@@ -40,6 +40,9 @@ extern const Point kPastureRedneck;
 extern const Point kInBarnRedneck;
 
 float distanceBetween(const Point& a, const Point& b);
+Point positionOf(Entity* entity);
+// The level's entities of the type, by id.
+const EntityManager::EntityMap& ofType(const Entity::Type& type);
 
 class FarmPlay : public GameInRunTree {
 protected:
@@ -55,9 +58,6 @@ protected:
     double playUntil(double seconds, const std::function<bool()>& condition,
                      const std::function<void()>& afterFrame = [] {});
     void playFor(double seconds, const std::function<void()>& afterFrame = [] {});
-
-    static const EntityManager::EntityMap& ofType(const Entity::Type& type);
-    static Point positionOf(Entity* entity);
 
     // The redneck that the level placed at the point.
     int redneckPlacedAt(const Point& p) const;

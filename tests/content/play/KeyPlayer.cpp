@@ -1,8 +1,6 @@
 #include "KeyPlayer.h"
 
 #include "entities/Alien.h"
-#include "entities/CollidableEntity.h"
-#include "entities/EntityManager.h"
 #include "entities/Weapon.h"
 #include "game/HudManager.h"
 #include "graphics/Camera.h"
@@ -38,11 +36,6 @@ constexpr float SIGHT_DEGREES_MARGIN = 10.0f;
 constexpr float HEARING_MARGIN = 0.7f;
 constexpr float LOOK_STEP = 0.25f;
 
-Point positionOf(Entity& entity)
-{
-    return {entity.getFrame()->getOriginX(), entity.getFrame()->getOriginZ()};
-}
-
 Point flatForward(const float* forward)
 {
     const float length = std::hypot(forward[0], forward[2]);
@@ -62,14 +55,6 @@ std::vector<Point> pointsAlong(const std::vector<Point>& way)
     return points;
 }
 
-const EntityManager::EntityMap& rednecks()
-{
-    static const EntityManager::EntityMap none;
-    const auto& groups = EntityManager::getInstance()->getEntitiesByType();
-    const auto found = groups.find(&Entity::Type::REDNECK);
-    return found == groups.end() ? none : found->second;
-}
-
 }  // namespace
 
 KeyPlayer::KeyPlayer(std::array<Uint8, SDLK_LAST>& keys, const FarmRules& rules) : keys(keys), rules(rules) {}
@@ -83,7 +68,7 @@ void KeyPlayer::releaseKeys()
 bool KeyPlayer::steer(const Point& target)
 {
     releaseKeys();
-    const Point at = positionOf(*theAlien);
+    const Point at = positionOf(theAlien);
     const float distance = distanceBetween(at, target);
     if (distance < THERE)
         return false;
@@ -124,9 +109,9 @@ bool KeyPlayer::fireAsItCrosses(Entity& redneck)
     keys[SDLK_a] = 0;
     if (theAlien->isProbing())
         return false;
-    const Point at = positionOf(*theAlien);
+    const Point at = positionOf(theAlien);
     const Point aim = flatForward(theAlien->getFrame()->getForward());
-    const Point now = positionOf(redneck);
+    const Point now = positionOf(&redneck);
     const float along = (now.x - at.x) * aim.x + (now.z - at.z) * aim.z;
     if (along < NEAREST_SHOT || along > rules.probeRange + rules.probeRadius)
         return false;
@@ -165,10 +150,10 @@ bool KeyPlayer::wayIsClear(const std::vector<Point>& way, float seconds) const
 {
     const std::vector<Point> points = pointsAlong(way);
     const float degrees = rules.sightDegrees + SIGHT_DEGREES_MARGIN;
-    for (const auto& [id, redneck] : rednecks()) {
+    for (const auto& [id, redneck] : ofType(Entity::Type::REDNECK)) {
         if (isTaken(id))
             continue;
-        const Point at = positionOf(*redneck);
+        const Point at = positionOf(redneck);
         // He may still be turning toward his waypoint.
         if (notices(at, flatForward(redneck->getFrame()->getForward()), degrees, points))
             return false;
@@ -193,8 +178,8 @@ bool KeyPlayer::wayIsClear(const std::vector<Point>& way, float seconds) const
 
 void KeyPlayer::watch()
 {
-    for (const auto& [id, redneck] : rednecks()) {
-        const Point now = positionOf(*redneck);
+    for (const auto& [id, redneck] : ofType(Entity::Type::REDNECK)) {
+        const Point now = positionOf(redneck);
         const auto last = lastSeen.find(id);
         if (last != lastSeen.end())
             velocity[id] = {(now.x - last->second.x) / FRAME_SECONDS, (now.z - last->second.z) / FRAME_SECONDS};
@@ -205,11 +190,11 @@ void KeyPlayer::watch()
         return;
     abductions = count;
     // The one the probe touched: the redneck nearest its tip.
-    const Point tip = positionOf(*theAlien->getProbe());
+    const Point tip = positionOf(theAlien->getProbe());
     int nearest = -1;
     float nearestDistance = std::numeric_limits<float>::max();
-    for (const auto& [id, redneck] : rednecks()) {
-        const float d = distanceBetween(tip, positionOf(*redneck));
+    for (const auto& [id, redneck] : ofType(Entity::Type::REDNECK)) {
+        const float d = distanceBetween(tip, positionOf(redneck));
         if (!isTaken(id) && d < nearestDistance) {
             nearest = id;
             nearestDistance = d;
