@@ -229,6 +229,8 @@ void Game::handleState(const std::string& levelFile)
         menuFrame();
         if (state != MENU)
             MenuManager::getInstance()->restoreMusic();
+        if (state == PLAY)
+            resumeLevelClock();
         break;
     case LOAD_LEVEL:
         loadLevel(levelFile);
@@ -282,11 +284,19 @@ void Game::playFrame()
 
 void Game::leaveForMenus()
 {
+    menusEnteredAt = SDL_GetTicks();
     MenuManager* menus = MenuManager::getInstance();
     menus->gameInProgress = 1;
     menus->setScreen(MenuManager::MAIN);
     state = MENU;
     menus->playMenuMusic(menuMusic);
+}
+
+// The level clock counts play only: the time in the menus is taken out by
+// starting it that much later.
+void Game::resumeLevelClock()
+{
+    levelTimer.start += SDL_GetTicks() - menusEnteredAt;
 }
 
 void Game::toggleConsoleOnKeyCombination()
@@ -429,7 +439,6 @@ void Game::playOutro()
     tearDownLevel();
 }
 
-// The time counts the trips to the menus as well.
 void Game::showStatistics()
 {
     stats.setTime(static_cast<int>((SDL_GetTicks() - levelTimer.start) / 1000));

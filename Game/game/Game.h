@@ -78,6 +78,7 @@ private:
     ~Game() override;
 
     void leaveForMenus();
+    void resumeLevelClock();
     void toggleConsoleOnKeyCombination();
 
     // The work of LOAD_LEVEL: the level behind the load screen, the counters
@@ -108,6 +109,9 @@ private:
     unsigned int berserkMusic = 0;
     unsigned int themeMusic = 0;
     unsigned int menuMusic = 0;
+    // Ticks at which play was last left for the menus.
+    Uint32 menusEnteredAt = 0;
+    // Runs from the level's start, moved on by every stay in the menus.
     Timer levelTimer;
     float lightPosition[3] = {0.0f, 0.0f, 0.0f};
     bool endingStarted = false;

@@ -43,11 +43,14 @@ REDNECK_HUNT_SIGHT_FOV = 160
 
 -- Shooting: the distance from which he fires, how nearly he must face the
 -- alien (degrees) before he takes his aim, how long he takes to raise the
--- gun after spotting it, and the seconds between shots.
+-- gun after spotting it, and the seconds between shots. An alien seen in the
+-- open that makes at once for shadow up to 4 units away is hit at most once
+-- (about 1.3 s after it was seen, the next shot coming 2.5 s later); one
+-- that stands there loses its three visas in under 7 s.
 REDNECK_SHOOT_RANGE = 6.0
 REDNECK_AIM_FOV = 24
-REDNECK_DRAW_SECONDS = 0.8
-REDNECK_RELOAD_SECONDS = 1.5
+REDNECK_DRAW_SECONDS = 1.0
+REDNECK_RELOAD_SECONDS = 2.5
 
 -- Seconds: how long a sound keeps him suspicious, how long he follows an
 -- alien he has just lost before searching, how long he may take to reach

@@ -5,7 +5,9 @@
 // in the executable); each notes the step and hands on to the library.
 #include "game/Game.h"
 
+#include "GameInRunTree.h"
 #include "LibraryFunction.h"
+
 #include "entities/Alien.h"
 #include "entities/Clone.h"
 #include "entities/EntityManager.h"
@@ -16,7 +18,6 @@
 #include "graphics/BeamUp.h"
 #include "graphics/Camera.h"
 #include "graphics/TextureManager.h"
-#include "platform/SDL_InputManager.h"
 #include "script/LuaCompat.h"
 #include "sound/SoundManager.h"
 #include "support/TestTree.h"
@@ -29,9 +30,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,19 +116,17 @@ void writeConsoleFont(const TestTree& tree)
 }
 
 // The game started in a run tree of its own, with or without the console
-// font; the held keys are the test's, since pushed events do not reach SDL's
-// key-state array.
-class GameTest : public testing::Test {
+// font, or in the game's own; each test starts it.
+class GameTest : public GameInRunTree {
 protected:
+    void SetUp() override {}
+
     void start(bool withConsoleFont)
     {
         tree.makeDir("Game");
         if (withConsoleFont)
             writeConsoleFont(tree);
-        cwd = std::make_unique<WorkingDirectory>(tree.path("Game"));
-        game = Game::getInstance();
-        game->init();
-        SDL_InputManager::getInstance()->keyState = keys.data();
+        startIn(tree.path("Game"));
     }
 
     void TearDown() override
@@ -138,22 +134,11 @@ protected:
         recording = false;
         steps.clear();
         arrivingAfterFrames.clear();
-        if (game)
-            game->shutdown();
+        GameInRunTree::TearDown();
     }
 
     // The game's own run tree, with every asset.
-    void startInRunTree()
-    {
-        const char* runDir = std::getenv("KAVREL_RUN_DIR");
-        ASSERT_NE(runDir, nullptr);
-        cwd = std::make_unique<WorkingDirectory>(std::string(runDir) + "/Game");
-        game = Game::getInstance();
-        game->init();
-        SDL_InputManager::getInstance()->keyState = keys.data();
-    }
-
-    void hold(int key, bool down) { keys[key] = down ? 1 : 0; }
+    void startInRunTree() { GameInRunTree::SetUp(); }
 
     // The left button held at a point of the menus' view (y upwards).
     static void pressAt(int x, int y)
@@ -170,9 +155,6 @@ protected:
     }
 
     TestTree tree;
-    std::unique_ptr<WorkingDirectory> cwd;
-    std::array<Uint8, SDLK_LAST> keys{};
-    Game* game = nullptr;
 };
 
 TEST_F(GameTest, StartUpEndsInTheIntroWithLuaReady)

@@ -6,14 +6,13 @@
 //
 // What the guarded allocator holds is counted from outside (see
 // support/GuardedChunks.h).
-#include "game/Game.h"
+#include "GameInRunTree.h"
 
 #include "entities/Alien.h"
 #include "entities/EntityManager.h"
+#include "game/Game.h"
 #include "game/GlobalState.h"
-#include "platform/SDL_InputManager.h"
 #include "support/GuardedChunks.h"
-#include "support/TestTree.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +20,9 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -64,24 +59,8 @@ Sample sample()
     return {residentBytes(), liveGuardedChunks(), liveGuardedBytes()};
 }
 
-class LevelSoakTest : public testing::Test {
+class LevelSoakTest : public GameInRunTree {
 protected:
-    void SetUp() override
-    {
-        const char* runDir = std::getenv("KAVREL_RUN_DIR");
-        ASSERT_NE(runDir, nullptr);
-        cwd = std::make_unique<WorkingDirectory>(std::string(runDir) + "/Game");
-        game = Game::getInstance();
-        game->init();
-        SDL_InputManager::getInstance()->keyState = keys.data();
-    }
-
-    void TearDown() override
-    {
-        if (game)
-            game->shutdown();
-    }
-
     // Load, a few frames of play with a console line, then the outro with Esc
     // held, which skips the statistics page and tears the level down.
     void playOneCycle()
@@ -95,18 +74,14 @@ protected:
             game->handleState(LEVEL);
         ASSERT_EQ(game->getState(), Game::PLAY);
 
-        keys[SDLK_ESCAPE] = 1;
+        hold(SDLK_ESCAPE, true);
         game->setState(Game::OUTRO);
         game->handleState(LEVEL);
-        keys[SDLK_ESCAPE] = 0;
+        hold(SDLK_ESCAPE, false);
         ASSERT_EQ(game->getState(), Game::MENU);
         ASSERT_TRUE(EntityManager::getInstance()->getEntities().empty());
         ASSERT_EQ(theAlien, nullptr);
     }
-
-    std::unique_ptr<WorkingDirectory> cwd;
-    std::array<Uint8, SDLK_LAST> keys{};
-    Game* game = nullptr;
 };
 
 TEST_F(LevelSoakTest, TwentyLevelCyclesKeepMemoryFlat)

@@ -1,218 +1,25 @@
-// The farm played as the game plays it: the game started in its run tree,
-// the level loaded by the load state and stepped by the game's own play
-// frame, with the level's scripts. Time in play is the wall clock, as in the
-// game; every wait is bounded in seconds. The test places the alien (and,
-// where a sense is measured, a redneck) through the script API, holds keys
-// through the input manager's key-state array, and reads the rednecks'
-// states from what their scripts keep in LevelData.
+// The farm played frame by frame, with the alien (and, where a sense is
+// measured, a redneck) placed through the script API.
+#include "FarmPlay.h"
+
 #include "entities/Alien.h"
-#include "entities/Clone.h"
 #include "entities/EntityManager.h"
 #include "entities/EntityParticle.h"
 #include "game/Game.h"
 #include "game/GlobalState.h"
 #include "game/HudManager.h"
-#include "game/OutroScreen.h"
 #include "graphics/BeamUp.h"
-#include "platform/SDL_InputManager.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"
 
-#include "support/TestTree.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
-#include <array>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
 #include <iostream>
-#include <limits>
-#include <map>
-#include <memory>
 #include <string>
-#include <utility>
 
 namespace {
-
-const char* const kFarm = "assets\\maps\\level02.lvl";
-
-struct Point {
-    float x, z;
-};
-
-// Where the level puts the rednecks whose patrols the tests use.
-const Point kYardRedneck = {12.5f, 10.8f};
-const Point kBarnSideRedneck = {19.3f, 14.0f};
-const Point kInBarnRedneck = {21.5f, 16.5f};
-
-class FarmPlay : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* runDir = std::getenv("KAVREL_RUN_DIR");
-        ASSERT_NE(runDir, nullptr);
-        cwd = std::make_unique<WorkingDirectory>(std::string(runDir) + "/Game");
-        game = Game::getInstance();
-        game->init();
-        SDL_InputManager::getInstance()->keyState = keys.data();
-        loadLevel();
-    }
-
-    void TearDown() override
-    {
-        if (game)
-            game->shutdown();
-    }
-
-    void loadLevel()
-    {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        game->setState(Game::LOAD_LEVEL);
-        game->handleState(kFarm);
-        loadLog = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-        ASSERT_EQ(game->getState(), Game::PLAY);
-        ASSERT_NE(theAlien, nullptr);
-        startOf.clear();
-        for (const auto& [id, redneck] : ofType(Entity::Type::REDNECK))
-            startOf[id] = positionOf(redneck);
-    }
-
-    // Play frames until the condition holds, at most the given seconds of
-    // play; returns the seconds it took, or a negative number when it never
-    // held. afterFrame runs after every frame (to hold entities in place).
-    double playUntil(double seconds, const std::function<bool()>& condition,
-                     const std::function<void()>& afterFrame = [] {})
-    {
-        const Uint32 start = SDL_GetTicks();
-        while (SDL_GetTicks() - start < seconds * 1000.0) {
-            testing::internal::CaptureStdout();
-            testing::internal::CaptureStderr();
-            game->playFrame();
-            afterFrame();
-            frameLog += testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-            if (condition())
-                return (SDL_GetTicks() - start) / 1000.0;
-        }
-        return -1.0;
-    }
-
-    void playFor(double seconds, const std::function<void()>& afterFrame = [] {})
-    {
-        playUntil(seconds, [] { return false; }, afterFrame);
-    }
-
-    static const EntityManager::EntityMap& ofType(const Entity::Type& type)
-    {
-        static const EntityManager::EntityMap none;
-        const auto& groups = EntityManager::getInstance()->getEntitiesByType();
-        const auto found = groups.find(&type);
-        return found == groups.end() ? none : found->second;
-    }
-
-    static Point positionOf(Entity* entity)
-    {
-        return {entity->getFrame()->getOriginX(), entity->getFrame()->getOriginZ()};
-    }
-
-    // The redneck that the level placed at the point.
-    int redneckPlacedAt(const Point& p) const
-    {
-        int best = -1;
-        float bestDistance = std::numeric_limits<float>::max();
-        for (const auto& [id, start] : startOf) {
-            const float d = std::hypot(start.x - p.x, start.z - p.z);
-            if (d < bestDistance) {
-                best = id;
-                bestDistance = d;
-            }
-        }
-        return best;
-    }
-
-    // A Lua expression's value as text ("nil" for nil).
-    static std::string lua(const std::string& expression)
-    {
-        lua_State* L = luaState;
-        const int top = lua_gettop(L);
-        std::string text = "error";
-        if (luaL_loadstring(L, ("return tostring(" + expression + ")").c_str()) == 0 && lua_pcall(L, 0, 1, 0) == 0)
-            text = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return text;
-    }
-
-    static std::string stateOf(int redneck)
-    {
-        return lua("LevelData[" + std::to_string(redneck) + "] and LevelData[" + std::to_string(redneck) + "].state");
-    }
-
-    static void place(int id, const Point& p)
-    {
-        lua("c_EntitySetPosition(" + std::to_string(p.x) + ", " + std::to_string(p.z) + ", " + std::to_string(id) +
-            ")");
-    }
-
-    static void placeAlien(const Point& p) { place(theAlien->getID(), p); }
-
-    // Turns the alien to face the point.
-    static void faceAlien(const Point& p)
-    {
-        float* forward = theAlien->getFrame()->getForward();
-        const Point at = positionOf(theAlien);
-        const float length = std::hypot(p.x - at.x, p.z - at.z);
-        forward[0] = (p.x - at.x) / length;
-        forward[1] = 0.0f;
-        forward[2] = (p.z - at.z) / length;
-    }
-
-    bool anyoneHunts() const
-    {
-        for (const auto& [id, redneck] : ofType(Entity::Type::REDNECK))
-            if (stateOf(id) == "hunt")
-                return true;
-        return false;
-    }
-
-    void hold(int key, bool down) { keys[key] = down ? 1 : 0; }
-
-    // The level left through the statistics page and loaded afresh.
-    void replay()
-    {
-        hold(SDLK_ESCAPE, true);
-        game->setState(Game::OUTRO);
-        game->handleState(kFarm);
-        hold(SDLK_ESCAPE, false);
-        loadLevel();
-    }
-
-    // Runs the ending's beam-up to its end: the ending's effect is the
-    // beam-up that targets the alien's decoy.
-    void finishEndingBeam() const
-    {
-        for (const auto& [id, entity] : ofType(Entity::Type::PARTICLE)) {
-            auto* beam = dynamic_cast<BeamUp*>(static_cast<EntityParticle*>(entity)->getEffect());
-            if (beam && theAlien && beam->targetId == theAlien->getClone()->getID())
-                beam->timer.start -= static_cast<Uint32>(beam->duration * 1000) + 1000;
-        }
-    }
-
-    std::string titleNow() const
-    {
-        return OutroScreen::rankingTitle(game->stats.getRednecksAbducted(), HudManager::getInstance()->getQuota(),
-                                         game->stats.getTime());
-    }
-
-    std::unique_ptr<WorkingDirectory> cwd;
-    std::array<Uint8, SDLK_LAST> keys{};
-    Game* game = nullptr;
-    std::string loadLog;
-    std::string frameLog;
-    std::map<int, Point> startOf;
-};
 
 TEST_F(FarmPlay, TheLevelLoadsAndPlaysWithoutAScriptErrorAndTheRednecksWalkTheirPatrols)
 {
