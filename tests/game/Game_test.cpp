@@ -6,7 +6,6 @@
 #include "game/Game.h"
 
 #include "GameInRunTree.h"
-#include "LibraryFunction.h"
 
 #include "entities/Alien.h"
 #include "entities/Clone.h"
@@ -20,6 +19,7 @@
 #include "graphics/TextureManager.h"
 #include "script/LuaCompat.h"
 #include "sound/SoundManager.h"
+#include "support/LibraryFunction.h"
 #include "support/TestTree.h"
 
 #include <gtest/gtest.h>

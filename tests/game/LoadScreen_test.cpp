@@ -7,10 +7,10 @@
 
 #include "graphics/DisplayTest.h"
 #include "graphics/FontManager.h"
+#include "support/LibraryFunction.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,8 +43,7 @@ std::vector<Frame> presented;
 
 extern "C" void SDL_GL_SwapBuffers(void)
 {
-    using Swap = void (*)(void);
-    static const Swap librarySwap = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers"));
+    static const auto librarySwap = libraryFunction<void (*)(void)>("SDL_GL_SwapBuffers");
     Frame frame;
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, VIEW_WIDTH, VIEW_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());

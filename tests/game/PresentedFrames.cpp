@@ -1,7 +1,8 @@
 #include "PresentedFrames.h"
 
+#include "support/LibraryFunction.h"
+
 #include <SDL.h>
-#include <dlfcn.h>
 
 std::vector<PresentedFrame>& presentedFrames()
 {
@@ -17,8 +18,7 @@ std::function<void(std::size_t)>& afterPresent()
 
 extern "C" void SDL_GL_SwapBuffers(void)
 {
-    using Swap = void (*)(void);
-    static const Swap librarySwap = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers"));
+    static const auto librarySwap = libraryFunction<void (*)(void)>("SDL_GL_SwapBuffers");
     PresentedFrame frame;
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, PresentedFrame::WIDTH, PresentedFrame::HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());

@@ -5,9 +5,9 @@
 // in the executable; each notes the call and hands on to the library.
 #include "game/Rubics.h"
 
-#include "LibraryFunction.h"
 #include "graphics/DisplayTest.h"
 #include "graphics/TextureManager.h"
+#include "support/LibraryFunction.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

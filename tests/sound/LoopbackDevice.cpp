@@ -5,9 +5,10 @@
 // device must be told, and pass everything else on to OpenAL Soft.
 #include "LoopbackDevice.h"
 
+#include "support/LibraryFunction.h"
+
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,12 +18,6 @@ bool configured = false;
 // it behind this file's back.
 ALCdevice* loopback = nullptr;
 std::vector<float> leftChannel;
-
-template <typename Function>
-Function libraryFunction(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
 
 template <typename Function>
 Function extensionFunction(const char* name)

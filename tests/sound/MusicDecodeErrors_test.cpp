@@ -5,7 +5,8 @@
 // for and passes the rest on.
 #include "SoundTestSupport.h"
 
-#include <dlfcn.h>
+#include "support/LibraryFunction.h"
+
 // Only ov_read's declaration is needed, not the header's static callback tables.
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
@@ -25,8 +26,7 @@ long failedRead = OV_EREAD;
 extern "C" long ov_read(OggVorbis_File* vf, char* buffer, int length, int bigendianp, int word, int sgned,
                         int* bitstream)
 {
-    using Read = long (*)(OggVorbis_File*, char*, int, int, int, int, int*);
-    static const Read libraryRead = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "ov_read"));
+    static const auto libraryRead = libraryFunction<long (*)(OggVorbis_File*, char*, int, int, int, int, int*)>("ov_read");
     if (readsToFail == 0)
         return libraryRead(vf, buffer, length, bigendianp, word, sgned, bitstream);
     if (readsToFail > 0)

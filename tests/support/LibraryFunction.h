@@ -1,5 +1,5 @@
-#ifndef KAVREL_TESTS_GAME_LIBRARYFUNCTION_H
-#define KAVREL_TESTS_GAME_LIBRARYFUNCTION_H
+#ifndef KAVREL_TESTS_SUPPORT_LIBRARYFUNCTION_H
+#define KAVREL_TESTS_SUPPORT_LIBRARYFUNCTION_H
 
 // A test executable that defines a library's function itself, to watch the
 // calls made to it, hands each call on to the library's own definition,
